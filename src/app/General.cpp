@@ -1,0 +1,79 @@
+#include "app/General.h"
+
+#include "db/Database.h"
+#include "db/Layout.h"
+#include "ui/Prompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace general {
+
+namespace {
+QString& folderOverride() {
+    static QString folder;
+    return folder;
+}
+
+QString defaultFolder(ui::Prompts& prompts, const char* column, const QString& errorText) {
+    try {
+        db::Recordset rs =
+            connection().openRecordset(QStringLiteral("SELECT %1 FROM Configuration;")
+                                           .arg(QLatin1String(column)));
+        if (rs.eof()) return programFolder();
+        QString value = rs.field(QLatin1String(column)).toString();
+        return value.isEmpty() ? programFolder() : value;
+    } catch (const db::DbError&) {
+        prompts.message(errorText, QStringLiteral("Error"), ui::Buttons::Ok, ui::Icon::Critical);
+        return programFolder();
+    }
+}
+} // namespace
+
+db::Database& connection() {
+    static db::Database db;
+    return db;
+}
+
+QString programFolder() {
+    if (!folderOverride().isEmpty()) return folderOverride();
+    return QCoreApplication::applicationDirPath();
+}
+
+void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+
+QString databasePath() { return QDir(programFolder()).filePath(db::kDatabaseFileName); }
+
+bool Open_Database(ui::Prompts& prompts) {
+    QString path = databasePath();
+    try {
+        connection().open(path);
+        return true;
+    } catch (const db::DbError& e) {
+        prompts.message(QStringLiteral("There was an error opening the Database file: %1. %2")
+                            .arg(path, e.description),
+                        QString(), ui::Buttons::Ok, ui::Icon::None);
+        return false;
+    }
+}
+
+bool File_Exists(const QString& path) {
+    if (path.isEmpty()) return false;
+    QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+QString Get_Default_ROM_Path(ui::Prompts& prompts) {
+    return defaultFolder(prompts, "rom_path",
+                         QStringLiteral("There was an error retrieving the default ROM Path. "
+                                        "Tapevault will use the Application Path."));
+}
+
+QString Get_Default_Image_Path(ui::Prompts& prompts) {
+    return defaultFolder(prompts, "image_path",
+                         QStringLiteral("There was an error retrieving the default Image Path. "
+                                        "Tapevault will use the Application Path."));
+}
+
+} // namespace general

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Database;
+}
+namespace ui {
+class Prompts;
+}
+
+// What the whole program shares: the one database connection and the program folder.
+namespace general {
+
+// The one connection, opened at start-up and closed at shutdown.
+db::Database& connection();
+
+// The folder that holds the program file (and the catalogue beside it).
+QString programFolder();
+// Tests point the program at a folder of their own.
+void setProgramFolder(const QString& folder);
+
+// Program folder + "Spectrum Software Database.mdb".
+QString databasePath();
+
+// Opens the catalogue as the connection; shows its own box when that fails.
+// The connection keeps what it held before on failure.
+bool Open_Database(ui::Prompts& prompts);
+
+// True when `path` names an existing file (not a folder); false also when the test fails.
+bool File_Exists(const QString& path);
+
+// Default folders of the file dialogs: the stored folder, else the program folder.
+QString Get_Default_ROM_Path(ui::Prompts& prompts);
+QString Get_Default_Image_Path(ui::Prompts& prompts);
+
+} // namespace general

@@ -1,0 +1,128 @@
+// The main window's controls and their arrangement.
+#include "app/frmMain.h"
+
+#include "admin/AdministerPage.h"
+#include "emulators/FilesPage.h"
+#include "maintenance/UtilitiesPage.h"
+#include "media/NotesPokesPage.h"
+#include "media/PicturesPage.h"
+#include "records/ControlsPage.h"
+#include "records/GameDetailsPage.h"
+#include "reviews/ReviewsPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+QPushButton* recordButton(QWidget* parent, int index, QStyle::StandardPixmap pixmap,
+                          const QString& tip) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QStringLiteral("cmdRecord(%1)").arg(index));
+    b->setIcon(parent->style()->standardIcon(pixmap));
+    b->setToolTip(tip);
+    b->setFixedSize(28, 24);
+    return b;
+}
+} // namespace
+
+void frmMain::buildWindow() {
+    setObjectName(QStringLiteral("frmMain"));
+    // Fixed border without minimise and maximise boxes.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAcceptDrops(true);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 10);
+    outer->setSpacing(6);
+
+    // Title line and About.
+    auto* top = new QHBoxLayout;
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = lblTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    lblTitle->setFont(titleFont);
+    lblTitle->setTextFormat(Qt::PlainText);
+    cmdAbout = new QPushButton(QStringLiteral("About"), this);
+    cmdAbout->setObjectName(QStringLiteral("cmdAbout"));
+    cmdAbout->setToolTip(QStringLiteral("Reload the entire database."));
+    top->addWidget(lblTitle, 1);
+    top->addWidget(cmdAbout);
+    outer->addLayout(top);
+
+    // The eight pages.
+    tabGames = new QTabWidget(this);
+    tabGames->setObjectName(QStringLiteral("tabGames"));
+    gameDetails_ = new records::GameDetailsPage(*this);
+    controls_ = new records::ControlsPage(*this);
+    reviews_ = new reviews::ReviewsPage(*this);
+    notesPokes_ = new media::NotesPokesPage(*this);
+    pictures_ = new media::PicturesPage(*this);
+    administer_ = new admin::AdministerPage(*this);
+    files_ = new emulators::FilesPage(*this);
+    utilities_ = new maintenance::UtilitiesPage(*this);
+    tabGames->addTab(gameDetails_, QStringLiteral("Game Details"));
+    tabGames->addTab(controls_, QStringLiteral("Controls"));
+    tabGames->addTab(reviews_, QStringLiteral("Reviews"));
+    tabGames->addTab(notesPokes_, QStringLiteral("Notes/Pokes"));
+    tabGames->addTab(pictures_, QStringLiteral("Pictures"));
+    tabGames->addTab(administer_, QStringLiteral("Administer"));
+    tabGames->addTab(files_, QStringLiteral("Files"));
+    tabGames->addTab(utilities_, QStringLiteral("Utilities"));
+    outer->addWidget(tabGames, 1);
+
+    // Record counter row at the left, action buttons at the right.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(4);
+    auto* lblRecord = new QLabel(QStringLiteral("Record:"), this);
+    lblRecord->setObjectName(QStringLiteral("lblRecord"));
+    cmdRecord[2] = recordButton(this, 2, QStyle::SP_MediaSkipBackward, QStringLiteral("First"));
+    cmdRecord[1] = recordButton(this, 1, QStyle::SP_MediaSeekBackward, QStringLiteral("Previous"));
+    cmdRecord[0] = recordButton(this, 0, QStyle::SP_MediaSeekForward, QStringLiteral("Next"));
+    cmdRecord[3] = recordButton(this, 3, QStyle::SP_MediaSkipForward, QStringLiteral("Last"));
+    auto counterBox = [this](const char* name) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QLatin1String(name));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        box->setFixedWidth(60);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    };
+    txtCurrentRec = counterBox("txtCurrentRec");
+    txtTotalRec = counterBox("txtTotalRec");
+    auto* lblOf = new QLabel(QStringLiteral("of"), this);
+    lblOf->setObjectName(QStringLiteral("lblOf"));
+    bottom->addWidget(lblRecord);
+    bottom->addWidget(cmdRecord[2]);
+    bottom->addWidget(cmdRecord[1]);
+    bottom->addWidget(txtCurrentRec);
+    bottom->addWidget(cmdRecord[0]);
+    bottom->addWidget(cmdRecord[3]);
+    bottom->addWidget(lblOf);
+    bottom->addWidget(txtTotalRec);
+    bottom->addStretch(1);
+
+    static const char* const captions[] = {"Save", "Delete", "Add", "Cancel", "Search"};
+    for (int i = 0; i < 5; ++i) {
+        cmdAction[i] = new QPushButton(QLatin1String(captions[i]), this);
+        cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
+        cmdAction[i]->setMinimumWidth(76);
+    }
+    // Left to right: Search, Save, Delete, Add, Cancel.
+    for (int i : {4, 0, 1, 2, 3}) bottom->addWidget(cmdAction[i]);
+    outer->addLayout(bottom);
+
+    setFixedSize(860, 640);
+}
+
+} // namespace app

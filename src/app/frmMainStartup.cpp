@@ -1,0 +1,224 @@
+// Start-up, the full reload, tab handling and shutdown of the main window.
+#include "app/frmMain.h"
+
+#include "admin/AdministerPage.h"
+#include "app/General.h"
+#include "db/Database.h"
+#include "db/Version.h"
+#include "emulators/FilesPage.h"
+#include "maintenance/UtilitiesPage.h"
+#include "media/PicturesPage.h"
+#include "records/ControlsPage.h"
+#include "records/GameDetailsPage.h"
+#include "ui/Prompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace app {
+
+namespace {
+// The hourglass for the length of a scope.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+void frmMain::Form_Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    setWindowTitle(QStringLiteral("Tapevault ") + QStringLiteral("v4.0.0"));
+    general::Open_Database(prompts_);
+
+    int step = db::Check_Version(general::connection());
+    if (step != 0) {
+        prompts_.message(
+            QStringLiteral("You are using a database (Version %1) that is incompatible with this "
+                           "version of Tapevault.\nPlease proceed to Utilities and select "
+                           "'Upgrade Database' to convert to a useable database version.")
+                .arg(step - 1),
+            QStringLiteral("Invalid Database"), ui::Buttons::Ok, ui::Icon::Critical);
+        Disable_All();
+        return;
+    }
+
+    Load_Configuration();
+
+    if (!Load_All()) {
+        prompts_.message(QStringLiteral("There was an error loading the database."),
+                         QStringLiteral("Form_Load"), ui::Buttons::Ok, ui::Icon::Critical);
+        Disable_All();
+        return;
+    }
+    Set_Default_Issues();
+    if (Has_Games()) {
+        Put_Game();
+        Set_Title_Line(selectedItem());
+        Set_Action_Buttons(QStringLiteral("11111"));
+        Set_Picture_Buttons(QStringLiteral("111"));
+    } else {
+        Set_Action_Buttons(QStringLiteral("00111"));
+    }
+}
+
+void frmMain::Load_Configuration() {
+    db::Database& db = general::connection();
+    try {
+        try {
+            db::Recordset rs = db.openRecordset(QStringLiteral("SELECT create_backup FROM Configuration;"));
+            utilities().chkBackup->blockSignals(true);
+            utilities().chkBackup->setChecked(!rs.eof() && rs.field(QStringLiteral("create_backup")).toBool());
+            utilities().chkBackup->blockSignals(false);
+        } catch (const db::DbError& e) {
+            if (e.number != db::kNoCurrentRecord) throw;
+        }
+        try {
+            db::Recordset rs = db.openRecordset(QStringLiteral("SELECT priority FROM Configuration;"));
+            if (rs.eof()) {
+                rs.close();
+                // An empty table gets the one row every setting is stored in.
+                db.execute(QStringLiteral("INSERT INTO Configuration (Config_Type, priority) "
+                                          "VALUES ('emu_paths', '1234');"));
+                files().Load_Priorities(QStringLiteral("1234"));
+                return;
+            }
+            QString priority = rs.field(QStringLiteral("priority")).toString().trimmed();
+            rs.close();
+            if (priority.isEmpty()) {
+                db.execute(QStringLiteral("UPDATE Configuration SET priority='1234';"));
+                priority = QStringLiteral("1234");
+            }
+            files().Load_Priorities(priority);
+        } catch (const db::DbError& e) {
+            if (e.number != db::kNoCurrentRecord) throw;
+        }
+    } catch (const db::DbError& e) {
+        prompts_.message(QStringLiteral("There was an error whilst loading Configuration details "
+                                        "from the database. ") +
+                             e.description,
+                         QStringLiteral("Error Loading Configuration"), ui::Buttons::Ok,
+                         ui::Icon::Critical);
+    }
+}
+
+bool frmMain::Load_All() {
+    try {
+        BusyCursor busy;
+        Set_Action_Buttons(QStringLiteral("00101"));
+        Set_Picture_Buttons(QStringLiteral("000"));
+        lvwGame()->clear();
+        gameDetails().Clear_Lookup_Lists();
+        setCurrentTab(0);
+        gameDetails().Load_All_Games();
+        gameDetails().Load_All_Publishers();
+        gameDetails().Load_All_Authors();
+        gameDetails().Load_All_Types();
+        gameDetails().Load_All_Languages();
+        gameDetails().Load_Issue_Lists();
+        files().Load_Emulator_List();
+        iSelected_Item = 1;
+        Show_Record_Counts();
+    } catch (const db::DbError& e) {
+        prompts_.message(e.description, QStringLiteral("Load_All"), ui::Buttons::Ok,
+                         ui::Icon::Critical);
+        return false;
+    }
+    if (!Has_Games()) iSelected_Item = 0;
+    return true;
+}
+
+void frmMain::Disable_All() {
+    Set_Action_Buttons(QStringLiteral("00000"));
+    Set_Picture_Buttons(QStringLiteral("000"));
+    gameDetails().cmdReload->setEnabled(false);
+    for (QPushButton* b : files().cmdEmuAction) b->setEnabled(false);
+    for (QPushButton* b : files().cmdROMRemove) b->setEnabled(false);
+    for (QPushButton* b : files().cmdROMSelect) b->setEnabled(false);
+}
+
+void frmMain::tabChanged(int index) {
+    const int previous = previousTab_;
+    previousTab_ = index;
+
+    if (previous == 5 && bAdministered) {
+        prompts_.message(QStringLiteral("You may have administered items that would result in the "
+                                        "database being out of sync. Tapevault will now refresh "
+                                        "the database."),
+                         QStringLiteral("Refreshing database"), ui::Buttons::Ok,
+                         ui::Icon::Information);
+        Load_All();
+    }
+
+    switch (tabGames->currentIndex()) {
+    case 0:
+        Set_Action_Buttons(QStringLiteral("11111"));
+        if (isVisible()) lvwGame()->setFocus();
+        break;
+    case 1:
+        Set_Action_Buttons(QStringLiteral("11111"));
+        controls().Load_Joysticks();
+        break;
+    case 2:
+    case 3:
+        Set_Action_Buttons(QStringLiteral("11111"));
+        break;
+    case 4:
+        if (iSelected_Item == 0) {
+            prompts_.message(QStringLiteral("Please Save the Game before adding Images."),
+                             QStringLiteral("Cannot Add Images"), ui::Buttons::Ok,
+                             ui::Icon::Information);
+            break;
+        }
+        Set_Action_Buttons(QStringLiteral("00000"));
+        if (selectedGameTag().isEmpty()) {
+            prompts_.message(QStringLiteral("You must save/select game details before images can "
+                                            "be added/viewed."),
+                             QStringLiteral("Not yet I'm afraid"), ui::Buttons::Ok,
+                             ui::Icon::Information);
+            setCurrentTab(0);
+            lvwGame()->setFocus();
+        } else {
+            pictures().Load_Pic_Titles();
+            if (pictures().cboPics->count() > 0) pictures().cboPics->setCurrentIndex(0);
+        }
+        break;
+    case 5: {
+        Set_Action_Buttons(QStringLiteral("00000"));
+        admin::AdministerPage& page = administer();
+        page.optSelect[0]->blockSignals(true);
+        page.optSelect[0]->setChecked(true);
+        page.optSelect[0]->blockSignals(false);
+        page.lvwSelect->setHeaderLabels({QStringLiteral("Publishers")});
+        page.lvwSelect->clear();
+        gameDetails().Load_All_Publishers();
+        break;
+    }
+    case 6:
+        Set_Action_Buttons(QStringLiteral("00000"));
+        files().fraRoms->setVisible(Has_Games());
+        break;
+    case 7:
+        Set_Action_Buttons(QStringLiteral("00000"));
+        prompts_.message(QStringLiteral("These utilities can seriously affect the workings of your "
+                                        "database. \nIt is recommended that you backup the "
+                                        "database file before using these utilities."),
+                         QStringLiteral("Warning"), ui::Buttons::Ok, ui::Icon::Information);
+        break;
+    }
+}
+
+void frmMain::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (utilities().chkBackup->isChecked()) utilities().Backup_Database();
+    general::connection().close();
+}
+
+} // namespace app

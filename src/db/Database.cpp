@@ -1,0 +1,158 @@
+#include "db/Database.h"
+
+#include "db/JetLike.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+DbError errorFrom(sqlite3* handle, int rc) {
+    QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                          : QString::fromUtf8(sqlite3_errstr(rc));
+    return DbError(rc, text);
+}
+
+void configureConnection(sqlite3* handle) {
+    registerJetLike(handle);
+    sqlite3_busy_timeout(handle, 5000);
+    const char* pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+    char* err = nullptr;
+    int rc = sqlite3_exec(handle, pragmas, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString text = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DbError(rc, text);
+    }
+}
+
+Database::~Database() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Database::open(const QString& path) {
+    QFileInfo info(path);
+    if (!info.isFile())
+        throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        DbError e = errorFrom(handle, rc);
+        sqlite3_close_v2(handle);
+        throw e;
+    }
+    try {
+        // Reading the schema proves the file is a database before anyone relies on it.
+        rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) throw errorFrom(handle, rc);
+        configureConnection(handle);
+    } catch (...) {
+        sqlite3_close_v2(handle);
+        throw;
+    }
+    close();
+    handle_ = handle;
+    path_ = path;
+}
+
+void Database::close() {
+    if (!handle_) return;
+    sqlite3* handle = handle_;
+    handle_ = nullptr;
+    // The last connection to close checkpoints the journal into the file.
+    sqlite3_close_v2(handle);
+}
+
+void Database::requireOpen() const {
+    if (!handle_) throw DbError(kObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+}
+
+namespace {
+
+void bindAll(sqlite3* handle, sqlite3_stmt* stmt, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                break;
+            default: {
+                QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()),
+                                       SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) throw errorFrom(handle, rc);
+    }
+}
+
+sqlite3_stmt* prepare(sqlite3* handle, const QString& sql, const QVariantList& params) {
+    QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        DbError e = errorFrom(handle, rc);
+        sqlite3_finalize(stmt);
+        throw e;
+    }
+    if (!stmt) throw DbError(SQLITE_MISUSE, QStringLiteral("Empty statement."));
+    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
+        sqlite3_finalize(stmt);
+        throw DbError(SQLITE_RANGE, QStringLiteral("Statement expects %1 values, %2 given.")
+                                        .arg(sqlite3_bind_parameter_count(stmt))
+                                        .arg(params.size()));
+    }
+    try {
+        bindAll(handle, stmt, params);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    return stmt;
+}
+
+} // namespace
+
+void Database::execute(const QString& sql, const QVariantList& params) {
+    requireOpen();
+    sqlite3_stmt* stmt = prepare(handle_, sql, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        DbError e = errorFrom(handle_, rc);
+        sqlite3_finalize(stmt);
+        throw e;
+    }
+    sqlite3_finalize(stmt);
+}
+
+Recordset Database::openRecordset(const QString& sql, const QVariantList& params) {
+    requireOpen();
+    return Recordset(prepare(handle_, sql, params), sql);
+}
+
+void Database::compactInto(const QString& target) {
+    execute(QStringLiteral("VACUUM INTO ?"), {target});
+}
+
+} // namespace db

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "db/DbError.h"
+#include "db/Recordset.h"
+
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+
+namespace db {
+
+// The one connection to a catalogue file. Every statement runs on its own (autocommit);
+// values always travel as bound parameters, never inside the statement text.
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing file read-write; a missing file is an error, never created.
+    void open(const QString& path);
+    // Checkpoints the journal so the file on disk is complete, then closes.
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    QString path() const { return path_; }
+
+    void execute(const QString& sql, const QVariantList& params = {});
+    Recordset openRecordset(const QString& sql, const QVariantList& params = {});
+
+    // Runs several statements in one transaction: all or nothing.
+    template <typename F> void transaction(F&& body) {
+        execute("BEGIN IMMEDIATE");
+        try {
+            body();
+        } catch (...) {
+            try {
+                execute("ROLLBACK");
+            } catch (...) {
+            }
+            throw;
+        }
+        execute("COMMIT");
+    }
+
+    // Writes a compacted copy of the open database to a new file; fails when it exists.
+    void compactInto(const QString& target);
+
+    sqlite3* handle() const { return handle_; }
+
+private:
+    void requireOpen() const;
+
+    sqlite3* handle_ = nullptr;
+    QString path_;
+};
+
+// Prepares a fresh connection the way every connection of the program is prepared:
+// Jet's LIKE rules, WAL journal with normal synchronisation.
+void configureConnection(sqlite3* handle);
+
+DbError errorFrom(sqlite3* handle, int rc);
+
+} // namespace db

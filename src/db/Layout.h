@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+class Database;
+
+// The catalogue file's name inside the program folder.
+inline const QString kDatabaseFileName = QStringLiteral("Spectrum Software Database.mdb");
+
+// The newest layout version; older files are brought up by the upgrade steps.
+constexpr int kCurrentLayoutVersion = 4;
+
+// Writes a new catalogue at `path` with every table of the given layout version (1..4),
+// the filled issue tables and, from version 2 on, the one Configuration row.
+// Refuses to touch an existing file.
+void createDatabaseFile(const QString& path, int version = kCurrentLayoutVersion);
+
+// Fills the four magazine issue tables of an open, empty catalogue.
+void fillIssueTables(Database& db);
+
+} // namespace db

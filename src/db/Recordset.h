@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/Value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+// A forward-only result: eof(), moveNext(), moveLast(), field(name).
+// Column names are matched without regard to case.
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(sqlite3_stmt* stmt, QString sql);
+    Recordset(Recordset&&) noexcept = default;
+    Recordset& operator=(Recordset&&) noexcept = default;
+    ~Recordset();
+
+    bool eof() const;
+    void moveNext();
+    void moveLast();
+    Value field(const QString& name) const;
+    Value field(int column) const;
+    bool hasField(const QString& name) const;
+    // The position of a column, for reading many rows without looking the name up each time.
+    int indexOf(const QString& name) const;
+    QStringList fieldNames() const;
+    void close();
+    bool isOpen() const { return state_ != nullptr; }
+
+private:
+    struct State;
+    void step();
+    void requireOpen() const;
+
+    std::unique_ptr<State> state_;
+};
+
+} // namespace db

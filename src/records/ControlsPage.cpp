@@ -1,0 +1,53 @@
+#include "records/ControlsPage.h"
+
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace records {
+
+ControlsPage::ControlsPage(app::frmMain& main) : main_(main) {
+    setObjectName(QStringLiteral("pageControls"));
+    txtKeys = new QPlainTextEdit(this);
+    txtKeys->setObjectName(QStringLiteral("txtKeys"));
+
+    static const char* const captions[] = {"AMX Mouse", "Cursor",   "Interface 1",
+                                           "Interface 2", "Kempston", "DK'Tronics",
+                                           "No Joystick Available"};
+    auto* joysticks = new QGridLayout;
+    for (int i = 0; i < 7; ++i) {
+        chkJoystick[i] = new QCheckBox(QLatin1String(captions[i]), this);
+        chkJoystick[i]->setObjectName(QStringLiteral("chkJoystick(%1)").arg(i));
+        // Three columns: 0-2, 3-5, and "No Joystick Available" alone.
+        joysticks->addWidget(chkJoystick[i], i < 6 ? i % 3 : 0, i / 3);
+    }
+    joysticks->setColumnStretch(3, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Keys:"), this));
+    layout->addWidget(txtKeys, 1);
+    layout->addSpacing(8);
+    layout->addWidget(new QLabel(QStringLiteral("Joysticks:"), this));
+    layout->addLayout(joysticks);
+}
+
+void ControlsPage::Load_Joysticks() {
+    const QString tag = main_.selectedGameTag();
+    if (main_.iSelected_Item == 0 || tag.isEmpty()) return;
+    db::Recordset rs = general::connection().openRecordset(
+        QStringLiteral("SELECT * FROM Game WHERE ID=?;"), {tag.toLongLong()});
+    if (rs.eof()) return;
+    // Lenient: a short or null code leaves the missing flags clear.
+    const QString code = rs.field(QStringLiteral("JoystickCode")).toString();
+    for (int i = 0; i < 7; ++i)
+        chkJoystick[i]->setChecked(i < code.size() && code[i] == QLatin1Char('1'));
+}
+
+} // namespace records

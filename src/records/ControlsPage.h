@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QPlainTextEdit;
+
+namespace app {
+class frmMain;
+}
+
+namespace records {
+
+// Tab "Controls": the game's keys and the seven joystick flags.
+class ControlsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ControlsPage(app::frmMain& main);
+
+    // Sets the seven boxes from the selected game's stored code.
+    void Load_Joysticks();
+
+    QPlainTextEdit* txtKeys = nullptr;
+    std::array<QCheckBox*, 7> chkJoystick{};
+
+private:
+    app::frmMain& main_;
+};
+
+} // namespace records

@@ -1,0 +1,154 @@
+// Filling the game list, the lookup lists and the issue lists; stepping through the list.
+#include "records/GameDetailsPage.h"
+
+#include "admin/AdministerPage.h"
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "reviews/ReviewsPage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace records {
+
+namespace {
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+bool GameDetailsPage::Load_All_Games() {
+    db::Recordset rs = general::connection().openRecordset(QStringLiteral(
+        "SELECT Publishers.PublisherName,Game.Game,Game.Year,Game.ID FROM Publishers "
+        "RIGHT JOIN Game ON Publishers.PublisherCode = Game.Publisher ORDER BY Game;"));
+    if (rs.eof()) return false;
+    Add_Games_Listview(rs);
+    return true;
+}
+
+void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
+    // Items are built first and handed to the list in one go: far cheaper for big lists.
+    QList<QTreeWidgetItem*> items;
+    const int game = recset.indexOf(QStringLiteral("Game"));
+    const int publisher = recset.indexOf(QStringLiteral("PublisherName"));
+    const int year = recset.indexOf(QStringLiteral("Year"));
+    const int id = recset.indexOf(QStringLiteral("ID"));
+    while (!recset.eof()) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, recset.field(game).toString());
+        item->setText(1, recset.field(publisher).toString());
+        item->setText(2, recset.field(year).toString());
+        item->setData(0, Qt::UserRole, recset.field(id).toInt64());
+        items.append(item);
+        recset.moveNext();
+    }
+    lvwGame->addTopLevelItems(items);
+}
+
+void GameDetailsPage::Show_Record_Counts() {
+    int count = lvwGame->topLevelItemCount();
+    if (count > 0) {
+        main_.txtCurrentRec->setText(QString::number(main_.iSelected_Item));
+        main_.txtTotalRec->setText(QString::number(count));
+    } else {
+        main_.txtCurrentRec->setText(QStringLiteral("0"));
+        main_.txtTotalRec->setText(QStringLiteral("0"));
+    }
+}
+
+void GameDetailsPage::Select_Game() {
+    QTreeWidgetItem* item = main_.selectedItem();
+    if (!item) return;
+    lvwGame->scrollToItem(item);
+    lvwGame->setCurrentItem(item);
+    lvwGame->setFocus();
+    Put_Game();
+    main_.Set_Title_Line(item);
+    Show_Record_Counts();
+}
+
+void GameDetailsPage::Clear_Lookup_Lists() {
+    for (QComboBox* c : {cboPublisher, cboAuthor, cboType, cboLanguage}) c->clear();
+    reviews::ReviewsPage& r = main_.reviews();
+    for (QComboBox* c : {r.cboCrashIssue, r.cboSUIssue, r.cboYSincIssue, r.cboYSpecIssue})
+        c->clear();
+}
+
+void GameDetailsPage::loadNames(const QString& sql, const QString& nameColumn,
+                                const QString& codeColumn, QComboBox* combo) {
+    BusyCursor busy;
+    db::Recordset rs = general::connection().openRecordset(sql);
+    if (main_.currentTabCaption() == QLatin1String("Game Details")) {
+        QStringList names;
+        for (; !rs.eof(); rs.moveNext()) names << rs.field(nameColumn).toString();
+        // addItems would replace the edit text; keep what the box shows.
+        QString shown = combo->currentText();
+        combo->addItems(names);
+        combo->setEditText(shown);
+        return;
+    }
+    QList<QTreeWidgetItem*> items;
+    for (; !rs.eof(); rs.moveNext()) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, rs.field(nameColumn).toString());
+        item->setData(0, Qt::UserRole, rs.field(codeColumn).toInt64());
+        items.append(item);
+    }
+    main_.administer().lvwSelect->addTopLevelItems(items);
+}
+
+void GameDetailsPage::Load_All_Publishers() {
+    loadNames(QStringLiteral("SELECT * FROM Publishers ORDER BY PublisherName;"),
+              QStringLiteral("PublisherName"), QStringLiteral("PublisherCode"), cboPublisher);
+}
+
+void GameDetailsPage::Load_All_Authors() {
+    loadNames(QStringLiteral("SELECT * FROM Authors ORDER BY AuthorName;"),
+              QStringLiteral("AuthorName"), QStringLiteral("AuthorCode"), cboAuthor);
+}
+
+void GameDetailsPage::Load_All_Types() {
+    loadNames(QStringLiteral("SELECT * FROM Types ORDER BY Type;"), QStringLiteral("Type"),
+              QStringLiteral("TypeCode"), cboType);
+}
+
+void GameDetailsPage::Load_All_Languages() {
+    loadNames(QStringLiteral("SELECT * FROM Languages ORDER BY Language;"),
+              QStringLiteral("Language"), QStringLiteral("LanguageCode"), cboLanguage);
+}
+
+void GameDetailsPage::Load_Issue_Lists() {
+    reviews::ReviewsPage& r = main_.reviews();
+    struct List {
+        const char* sql;
+        const char* column;
+        QComboBox* box;
+    };
+    const List lists[] = {
+        {"SELECT * FROM CrashIssues;", "CrashIssue", r.cboCrashIssue},
+        {"SELECT * FROM SinclairUserIssues ORDER BY SinclairUserIssueCode;", "SinclairUserIssue",
+         r.cboSUIssue},
+        {"SELECT * FROM YourSinclairIssues;", "YourSinclairIssue", r.cboYSincIssue},
+        {"SELECT * FROM YourSpectrumIssues;", "YourSpectrumIssue", r.cboYSpecIssue},
+    };
+    for (const List& l : lists) {
+        db::Recordset rs = general::connection().openRecordset(QLatin1String(l.sql));
+        QStringList names;
+        for (; !rs.eof(); rs.moveNext()) names << rs.field(QLatin1String(l.column)).toString();
+        l.box->addItems(names);
+    }
+}
+
+void GameDetailsPage::Set_Default_Issues() {
+    reviews::ReviewsPage& r = main_.reviews();
+    r.cboCrashIssue->setCurrentIndex(99);
+    r.cboSUIssue->setCurrentIndex(134);
+    r.cboYSpecIssue->setCurrentIndex(22);
+    r.cboYSincIssue->setCurrentIndex(93);
+}
+
+} // namespace records

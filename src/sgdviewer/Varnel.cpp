@@ -1,0 +1,1 @@
+// The SGD viewer library.

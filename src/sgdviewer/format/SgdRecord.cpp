@@ -1,0 +1,1 @@
+#include "sgdviewer/format/SgdRecord.h"

@@ -1,0 +1,72 @@
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Version.h"
+#include "support/Finders.h"
+#include "support/TempProgram.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using namespace testing_support;
+
+namespace {
+
+TEST(Upgrade, VersionOneReachesTheCurrentLayoutInThreeClicksAndThenLoads) {
+    TempProgram program(1);
+    program.db().execute("INSERT INTO Game (Game) VALUES ('Manic Miner');");
+    program.closeDb();
+    {
+        ScriptedPrompts prompts;
+        prompts.ok(); // the start-up's version message
+        app::frmMain w(prompts);
+        w.Form_Load();
+        for (int step = 2; step <= 4; ++step) {
+            prompts.ok();
+            click(&w, "cmdUpgrade");
+            EXPECT_EQ(prompts.last().text,
+                      QStringLiteral("The Database has been upgraded to Version %1").arg(step));
+            EXPECT_EQ(prompts.last().title, "Upgrade Succesful");
+            EXPECT_EQ(prompts.last().icon, ui::Icon::Information);
+        }
+        prompts.ok();
+        click(&w, "cmdUpgrade");
+        EXPECT_EQ(prompts.last().text, "Your database is the correct version for the current "
+                                       "installation of Tapevault.");
+        EXPECT_EQ(prompts.last().title, "No Upgrade Needed");
+        // The button neither reloads nor re-enables anything.
+        EXPECT_EQ(enabledPattern(&w, "cmdAction", 5), "00000");
+        w.Form_Unload();
+    }
+    ScriptedPrompts prompts;
+    app::frmMain w(prompts);
+    w.Form_Load();
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 1);
+    EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Manic Miner");
+    EXPECT_EQ(scalar(general::connection(), "SELECT priority FROM Configuration;").toString(), "1234");
+    w.Form_Unload();
+}
+
+TEST(Upgrade, AFailedStepShowsBothBoxes) {
+    TempProgram program(2);
+    program.db().execute("ALTER TABLE Configuration ADD COLUMN image_path TEXT;");
+    program.closeDb();
+    ScriptedPrompts prompts;
+    prompts.ok();
+    app::frmMain w(prompts);
+    w.Form_Load();
+    prompts.ok(2);
+    click(&w, "cmdUpgrade");
+    auto boxes = prompts.messages();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(boxes[1].text.startsWith("There was an error creating a table in the database. "
+                                         "Please send a bug report to the Author ("));
+    EXPECT_EQ(boxes[1].title, "Error upgrading database");
+    EXPECT_EQ(boxes[1].icon, ui::Icon::Critical);
+    EXPECT_TRUE(boxes[2].text.startsWith("The database has not been upgraded to the latest "
+                                         "version. Please contact the Author at "));
+    EXPECT_EQ(boxes[2].title, "Upgrade Unsuccesful");
+    w.Form_Unload();
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "db/Database.h"
+#include "db/JetLike.h"
+#include "support/TempProgram.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    TempProgram program;
+    db::Database& db = program.db();
+};
+
+long errorNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const db::DbError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+TEST_F(DatabaseTest, ReadingPastTheRowsIsError3021) {
+    db::Recordset rs = db.openRecordset("SELECT * FROM Publishers;");
+    ASSERT_TRUE(rs.eof());
+    EXPECT_EQ(errorNumber([&] { rs.field("PublisherName"); }), db::kNoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.moveNext(); }), db::kNoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.moveLast(); }), db::kNoCurrentRecord);
+}
+
+TEST_F(DatabaseTest, ClosedObjectsAreError3420) {
+    db::Recordset rs = db.openRecordset("SELECT * FROM CrashIssues;");
+    rs.close();
+    EXPECT_EQ(errorNumber([&] { rs.eof(); }), db::kObjectInvalid);
+    EXPECT_EQ(errorNumber([&] { rs.field("CrashIssue"); }), db::kObjectInvalid);
+    db.close();
+    EXPECT_EQ(errorNumber([&] { db.execute("DELETE FROM Game;"); }), db::kObjectInvalid);
+    EXPECT_EQ(errorNumber([&] { db.openRecordset("SELECT * FROM Game;"); }), db::kObjectInvalid);
+}
+
+TEST_F(DatabaseTest, OpeningNeverCreatesAFile) {
+    db::Database other;
+    const QString missing = program.file("missing.mdb");
+    EXPECT_NE(errorNumber([&] { other.open(missing); }), 0);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(other.isOpen());
+
+    QFile junk(program.file("junk.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_NE(errorNumber([&] { other.open(junk.fileName()); }), 0);
+    EXPECT_FALSE(other.isOpen());
+}
+
+TEST_F(DatabaseTest, FieldsAreFoundByNameWhateverTheCase) {
+    db.execute("INSERT INTO Publishers (PublisherName) VALUES (?);", {QStringLiteral("Ocean")});
+    db::Recordset rs = db.openRecordset("SELECT * FROM Publishers;");
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("publishername").toString(), "Ocean");
+    EXPECT_EQ(rs.field("PUBLISHERNAME").toString(), "Ocean");
+    EXPECT_GT(rs.field("PublisherCode").toInt64(), 0);
+    EXPECT_NE(errorNumber([&] { rs.field("NoSuchColumn"); }), 0);
+}
+
+TEST_F(DatabaseTest, TextComparisonsIgnoreLetterCase) {
+    db.execute("INSERT INTO Publishers (PublisherName) VALUES (?);", {QStringLiteral("Ocean")});
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Publishers WHERE PublisherName=?;",
+                     {QStringLiteral("OCEAN")}).toInt64(), 1);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Publishers WHERE PublisherName='ocean';").toInt64(), 1);
+}
+
+TEST_F(DatabaseTest, ValuesWithApostrophesTravelAsParameters) {
+    const QString name = QStringLiteral("O'Neill's \"Games\"; DROP TABLE Game; --");
+    db.execute("INSERT INTO Publishers (PublisherName) VALUES (?);", {name});
+    EXPECT_EQ(scalar(db, "SELECT PublisherName FROM Publishers WHERE PublisherName=?;", {name})
+                  .toString(), name);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Game;").toInt64(), 0); // table still there
+}
+
+TEST_F(DatabaseTest, NullsReadAsEmptyTextAndAreTestable) {
+    db.execute("INSERT INTO Game (Game, Year) VALUES (?, NULL);", {QStringLiteral("Manic Miner")});
+    db::Recordset rs = db.openRecordset("SELECT * FROM Game;");
+    EXPECT_TRUE(rs.field("Year").isNull());
+    EXPECT_EQ(rs.field("Year").toString(), QString());
+    EXPECT_FALSE(rs.field("Game").isNull());
+}
+
+TEST_F(DatabaseTest, MoveLastGivesTheNewestGameAndIdsOnlyGrow) {
+    for (const char* title : {"Zzoom", "Ant Attack", "Manic Miner"})
+        db.execute("INSERT INTO Game (Game) VALUES (?);", {QLatin1String(title)});
+    db.execute("DELETE FROM Game WHERE Game='Manic Miner';");
+    db.execute("INSERT INTO Game (Game) VALUES ('Jetpac');");
+    db::Recordset rs = db.openRecordset("SELECT * FROM Game;");
+    rs.moveLast();
+    EXPECT_EQ(rs.field("Game").toString(), "Jetpac");
+    EXPECT_EQ(rs.field("ID").toInt64(), 4); // never reuses the deleted game's ID
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST(JetLike, PatternRules) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool match;
+    };
+    const Case cases[] = {
+        {"*", "", true},
+        {"*", "Anything", true},
+        {"Man*", "Manic Miner", true},
+        {"man*", "MANIC MINER", true},
+        {"*ball", "Paperball", true},
+        {"*ball*", "Paperball Deluxe", true},
+        {"*ball", "Paperballs", false},
+        {"M?nic*", "Manic Miner", true},
+        {"M?nic*", "Mnic", false},
+        {"19##", "1984", true},
+        {"19##", "19A4", false},
+        {"[JK]*", "Knight Lore", true},
+        {"[JK]*", "Lords", false},
+        {"[A-C]*", "Batty", true},
+        {"[!A-C]*", "Batty", false},
+        {"[!A-C]*", "Zynaps", true},
+        {"100%", "100%", true},
+        {"100%", "1000", false},
+        {"a_b", "a_b", true},
+        {"a_b", "axb", false},
+        {"[*]*", "*Stars", true},
+        {"[?]", "?", true},
+        {"O'*", "O'Neill", true},
+        {"é*", "Élite", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::jetLike(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)), c.match)
+            << c.pattern << " ~ " << c.text;
+    EXPECT_FALSE(db::jetLike(QStringLiteral("[abc"), QStringLiteral("a")).has_value());
+}
+
+TEST_F(DatabaseTest, LikeInStatementsFollowsJetRules) {
+    for (const char* title : {"Paperball", "Pac-Man", "Manic Miner", "100% Pure"})
+        db.execute("INSERT INTO Game (Game) VALUES (?);", {QLatin1String(title)});
+    auto count = [&](const QString& pattern) {
+        return scalar(db, "SELECT count(*) FROM Game WHERE Game LIKE ?;", {pattern}).toInt64();
+    };
+    EXPECT_EQ(count("*"), 4);
+    EXPECT_EQ(count("pa*"), 2);
+    EXPECT_EQ(count("*ball*"), 1);
+    EXPECT_EQ(count("%"), 0); // % is a plain character
+    EXPECT_EQ(count("100%*"), 1);
+    EXPECT_NE(errorNumber([&] { count("[pa*"); }), 0);
+}
+
+TEST_F(DatabaseTest, JournalIsWriteAheadAndClosingLeavesOneFile) {
+    EXPECT_EQ(scalar(db, "PRAGMA journal_mode;").toString(), "wal");
+    db.execute("INSERT INTO Game (Game) VALUES ('Sabre Wulf');");
+    program.closeDb();
+    EXPECT_FALSE(QFile::exists(program.databasePath() + "-wal"));
+    db::Database again;
+    again.open(program.databasePath());
+    EXPECT_EQ(scalar(again, "SELECT Game FROM Game;").toString(), "Sabre Wulf");
+}
+
+TEST_F(DatabaseTest, CompactionWritesANewFileAndRefusesAnExistingOne) {
+    const QString target = program.file("compact.mdb");
+    db.compactInto(target);
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_NE(errorNumber([&] { db.compactInto(target); }), 0);
+}
+
+TEST_F(DatabaseTest, TransactionsAreAllOrNothing) {
+    EXPECT_THROW(db.transaction([&] {
+        db.execute("DELETE FROM CrashIssues;");
+        db.execute("DELETE FROM NoSuchTable;");
+    }),
+                 db::DbError);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM CrashIssues;").toInt64(), 100);
+}
+
+} // namespace

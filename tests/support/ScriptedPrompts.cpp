@@ -1,0 +1,85 @@
+#include "support/ScriptedPrompts.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+ScriptedPrompts::~ScriptedPrompts() = default;
+
+ui::Answer ScriptedPrompts::message(const QString& text, const QString& title,
+                                    ui::Buttons buttons, ui::Icon icon) {
+    shown.push_back({QStringLiteral("message"), text, title, buttons, icon});
+    if (answers_.empty()) {
+        ADD_FAILURE() << "Unexpected message box: [" << title.toStdString() << "] "
+                      << text.toStdString();
+        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+    }
+    ui::Answer a = answers_.front();
+    answers_.pop_front();
+    if (buttons == ui::Buttons::Ok && a != ui::Answer::Ok)
+        ADD_FAILURE() << "Answered Yes/No to an OK box: " << text.toStdString();
+    if (buttons == ui::Buttons::YesNo && a == ui::Answer::Ok)
+        ADD_FAILURE() << "Answered OK to a Yes/No box: " << text.toStdString();
+    return a;
+}
+
+QString ScriptedPrompts::inputBox(const QString& prompt, const QString& title) {
+    shown.push_back({QStringLiteral("input"), prompt, title});
+    if (inputs_.empty()) {
+        ADD_FAILURE() << "Unexpected input box: " << prompt.toStdString();
+        return {};
+    }
+    QString t = inputs_.front();
+    inputs_.pop_front();
+    return t;
+}
+
+QString ScriptedPrompts::openFile(const QString& filter, const QString& initialFolder,
+                                  const QString& fileName) {
+    shown.push_back({QStringLiteral("file"), filter, initialFolder});
+    if (files_.empty()) {
+        ADD_FAILURE() << "Unexpected file dialog: " << filter.toStdString();
+        return {};
+    }
+    QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+int ScriptedPrompts::runModal(QDialog& dialog) {
+    shown.push_back({QStringLiteral("modal"), dialog.objectName(), dialog.windowTitle()});
+    if (modals_.empty()) {
+        ADD_FAILURE() << "Unexpected modal window: " << dialog.objectName().toStdString();
+        return QDialog::Rejected;
+    }
+    auto drive = std::move(modals_.front());
+    modals_.pop_front();
+    dialog.setModal(false);
+    dialog.show();
+    drive(dialog);
+    if (dialog.isVisible()) dialog.reject();
+    return dialog.result();
+}
+
+std::vector<ScriptedPrompts::Shown> ScriptedPrompts::messages() const {
+    std::vector<Shown> out;
+    for (const Shown& s : shown)
+        if (s.kind == QLatin1String("message")) out.push_back(s);
+    return out;
+}
+
+QStringList ScriptedPrompts::messageTexts() const {
+    QStringList out;
+    for (const Shown& s : messages()) out << s.text;
+    return out;
+}
+
+void ScriptedPrompts::expectAllUsed() const {
+    EXPECT_TRUE(answers_.empty()) << answers_.size() << " box answers left unused";
+    EXPECT_TRUE(inputs_.empty()) << inputs_.size() << " input answers left unused";
+    EXPECT_TRUE(files_.empty()) << files_.size() << " file answers left unused";
+    EXPECT_TRUE(modals_.empty()) << modals_.size() << " modal drivers left unused";
+}
+
+} // namespace testing_support
