@@ -1,3 +1,54 @@
 #pragma once
 
-namespace sgd {}
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// The layout of an SGD data file: one record a line, 17 fields in fixed columns.
+namespace sgd {
+
+enum Field {
+    Name, Year, Publisher, Memory, NumPlayers, Together, Joysticks, Filename, GameType,
+    Filesize, OriginalScreen, Origin, AYSound, MultiloadMode, Language, Score, Author,
+    FieldCount
+};
+
+struct FieldSpec {
+    const char* property; // "sName", "sYear", ...
+    int firstColumn;      // 1-based
+    int width;            // the Author field runs to the end of the line
+};
+
+// The 17 fields in line order.
+const std::array<FieldSpec, FieldCount>& fieldSpecs();
+
+// The length of one record as the import counts it.
+constexpr int kRecordLength = 250;
+
+// One field of a line, trimmed; empty when the line ends before the field's first column.
+QString cutField(const QString& line, Field field);
+// All 17 fields of a line.
+std::array<QString, FieldCount> cutRecord(const QString& line);
+
+// SGD files are DOS code page 437 text: one byte, one character.
+QString decodeCp437(const QByteArray& bytes);
+
+// Reads every line of a file (line ends removed, CP437 decoded).
+// Returns false with a readable reason when the file cannot be opened or read.
+bool readLines(const QString& path, QStringList& lines, QString* error = nullptr);
+
+} // namespace sgd
+
+// Codes to descriptions; a code in no row gives the empty text.
+namespace Format {
+QString FormatMemory(const QString& code);
+QString FormatTogether(const QString& code);
+QString FormatJoysticks(const QString& code);
+QString FormatGameType(const QString& code);
+QString FormatOriginalScreen(const QString& code);
+QString FormatOrigin(const QString& code);
+QString FormatAYSound(const QString& code);
+QString FormatMultiload(const QString& code);
+QString FormatLanguage(const QString& code);
+} // namespace Format
