@@ -1,0 +1,163 @@
+// Running a search: the All Matches query, the First Match walk of the main list, and what
+// the main window shows afterwards.
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "search/frmSearch.h"
+#include "ui/Prompts.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace search {
+
+namespace {
+
+struct Criterion {
+    const char* word;
+    const char* column; // matched in the All Matches query
+    int listColumn;     // compared by First Match; -1 when First Match does not offer it
+};
+
+// In the order of the optSearch options. Column names are the program's own, never input.
+constexpr Criterion kCriteria[] = {
+    {"Game", "Game.Game", 0},
+    {"Publisher", "Publishers.PublisherName", 1},
+    {"Author", "Authors.AuthorName", -1},
+    {"Type", "Types.Type", -1},
+    {"Year", "Game.Year", 2},
+    {"Price", "Game.Price", -1},
+    {"Language", "Languages.Language", -1},
+};
+
+const Criterion* criterionNamed(const QString& word) {
+    for (const Criterion& c : kCriteria)
+        if (word == QLatin1String(c.word)) return &c;
+    return nullptr;
+}
+
+// Every game with its publisher, author, language and type names and its four issue names
+// where they exist: outer joins, so a game with a missing lookup row is still found.
+const QString kBase = QStringLiteral(
+    "SELECT Game.*, YourSinclairIssues.YourSinclairIssue, SinclairUserIssues.SinclairUserIssue, "
+    "CrashIssues.CrashIssue, YourSpectrumIssues.YourSpectrumIssue, Publishers.PublisherName, "
+    "Authors.AuthorName, Languages.Language, Types.Type "
+    "FROM Game "
+    "LEFT JOIN Authors ON Authors.AuthorCode = Game.Author "
+    "LEFT JOIN Languages ON Languages.LanguageCode = Game.LanguageCode "
+    "LEFT JOIN Publishers ON Publishers.PublisherCode = Game.Publisher "
+    "LEFT JOIN Types ON Types.TypeCode = Game.TypeCode "
+    "LEFT JOIN CrashIssues ON Game.CrashIssueCode = CrashIssues.CrashIssueCode "
+    "LEFT JOIN SinclairUserIssues "
+    "ON Game.SinclairUserIssueCode = SinclairUserIssues.SinclairUserIssueCode "
+    "LEFT JOIN YourSinclairIssues "
+    "ON Game.YourSinclairIssueCode = YourSinclairIssues.YourSinclairIssueCode "
+    "LEFT JOIN YourSpectrumIssues "
+    "ON Game.YourSpectrumIssueCode = YourSpectrumIssues.YourSpectrumIssueCode");
+
+} // namespace
+
+QString frmSearch::searchPattern() const {
+    return txtSearch->text().trimmed() + QLatin1Char('*');
+}
+
+QString frmSearch::Build_Search_SQL(const QString& word) const {
+    const Criterion* c = criterionNamed(word);
+    if (!c) return {};
+    const QString column = QLatin1String(c->column);
+    const QString match = QStringLiteral(" WHERE (") + column + QStringLiteral(" LIKE ?)");
+    switch (oList) {
+    case 1:
+        return kBase + match +
+               QStringLiteral(" AND (Game.SNAPath<>'' OR Game.Z80Path<>'' OR Game.TAPPath<>'' "
+                              "OR Game.TZXPath<>'') ORDER BY Game.Game;");
+    case 2:
+        // The import writes PicID 0 for games that have no pictures at all; only a game's
+        // own ID in PicID means it has pictures.
+        return kBase + match +
+               QStringLiteral(" AND (Game.PicID IS NOT NULL AND Game.PicID<>0) "
+                              "ORDER BY Game.Game;");
+    case 3:
+        return kBase + match +
+               QStringLiteral(" AND (Game.CrashReview<>'' OR Game.SinclairUserReview<>'' "
+                              "OR Game.YourSinclairReview<>'' OR Game.YourSpectrumReview<>'') "
+                              "ORDER BY Game.Game;");
+    default:
+        // Games of the same name come in the order of the searched value.
+        if (c == &kCriteria[0]) return kBase + match + QStringLiteral(" ORDER BY Game.Game;");
+        return kBase + match + QStringLiteral(" ORDER BY Game.Game, ") + column + QLatin1Char(';');
+    }
+}
+
+bool frmSearch::Find_Matches(int criterion, const QString& mode) {
+    return mode == QLatin1String("All") ? findAll(criterion) : findFirst(criterion);
+}
+
+bool frmSearch::findAll(int criterion) {
+    db::Recordset rs = general::connection().openRecordset(
+        Build_Search_SQL(QLatin1String(kCriteria[criterion].word)), {searchPattern()});
+    // Nothing found: the main list keeps what it shows.
+    if (rs.eof()) return false;
+    main_.lvwGame()->clear();
+    main_.Add_Games_Listview(rs);
+    return true;
+}
+
+bool frmSearch::findFirst(int criterion) {
+    const int column = kCriteria[criterion].listColumn;
+    if (column < 0) return false;
+    // A plain prefix test: wildcard characters mean themselves here.
+    const QString text = txtSearch->text();
+    QTreeWidget* list = main_.lvwGame();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(column).left(text.size()).compare(text, Qt::CaseInsensitive) != 0) continue;
+        list->scrollToItem(item);
+        main_.iSelected_Item = i + 1;
+        list->setCurrentItem(item);
+        return true;
+    }
+    return false;
+}
+
+void frmSearch::Run_Search(int criterion) {
+    if (criterion < 0 || criterion >= int(std::size(kCriteria))) return;
+    const QString word = QLatin1String(kCriteria[criterion].word);
+    const QString failedTitle = QStringLiteral("Search failed (%1)").arg(word);
+    const bool all = oType == 1;
+    bool found = false;
+    try {
+        found = Find_Matches(criterion, all ? QStringLiteral("All") : QStringLiteral("Single"));
+    } catch (const db::DbError& e) {
+        // For example a "[" without its "]" in the text: the pattern is not valid.
+        main_.prompts().message(QStringLiteral("The search could not be run. ") + e.description,
+                                failedTitle, ui::Buttons::Ok, ui::Icon::Critical);
+        txtSearch->setFocus();
+        return;
+    }
+    if (!found) {
+        main_.prompts().message(QStringLiteral("Could not find matching %1(s).").arg(word),
+                                failedTitle, ui::Buttons::Ok, ui::Icon::Information);
+        main_.Set_Action_Buttons(QStringLiteral("00111"));
+        txtSearch->setFocus();
+        return;
+    }
+
+    QTreeWidget* list = main_.lvwGame();
+    if (all) {
+        main_.iSelected_Item = 1;
+        QTreeWidgetItem* first = list->topLevelItem(0);
+        list->scrollToItem(first);
+        list->setCurrentItem(first);
+    }
+    main_.Put_Game();
+    main_.Set_Action_Buttons(QStringLiteral("11111"));
+    // Also after First Match, so the record counter names the game now shown.
+    main_.Show_Record_Counts();
+
+    QDialog::accept();
+    list->setFocus();
+    main_.Set_Title_Line(main_.selectedItem());
+}
+
+} // namespace search
