@@ -3,6 +3,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "db/JetLike.h"
 #include "search/frmSearch.h"
 #include "ui/Prompts.h"
 
@@ -129,9 +130,16 @@ void frmSearch::Run_Search(int criterion) {
     try {
         found = Find_Matches(criterion, all ? QStringLiteral("All") : QStringLiteral("Single"));
     } catch (const db::DbError& e) {
-        // For example a "[" without its "]" in the text: the pattern is not valid.
-        main_.prompts().message(QStringLiteral("The search could not be run. ") + e.description,
-                                failedTitle, ui::Buttons::Ok, ui::Icon::Critical);
+        // The usual cause is a "[" without its "]": say so, since the engine's own words
+        // do not point at the text the user typed.
+        const bool badPattern = all && !db::jetLike(searchPattern(), QString()).has_value();
+        const QString sentence =
+            badPattern ? QStringLiteral("The search text is not a valid pattern: every \"[\" "
+                                        "needs a closing \"]\" (write [[] to find a \"[\" "
+                                        "itself). ")
+                       : QStringLiteral("The search could not be run. ");
+        main_.prompts().message(sentence + e.description, failedTitle, ui::Buttons::Ok,
+                                ui::Icon::Critical);
         txtSearch->setFocus();
         return;
     }

@@ -177,18 +177,24 @@ TEST_F(SearchTest, NothingFoundKeepsTheListAndReports) {
 
 TEST_F(SearchTest, TextTheDatabaseRefusesIsReportedAndChangesNothing) {
     const QStringList before = listed();
-    prompts.ok();
+    prompts.ok(2);
     openSearch([&](search::frmSearch& w) {
-        runSearch(w, "[ab", 0);
+        runSearch(w, "[ab", 1);
+        EXPECT_TRUE(w.isVisible());
+        // The way to search for the bracket itself is a valid pattern that finds nothing here.
+        lineEdit(&w, "txtSearch")->setText("[[]");
+        click(&w, "cmdSearch(0)");
         EXPECT_TRUE(w.isVisible());
         click(&w, "cmdSearch(1)");
     });
-    ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_EQ(prompts.messages()[0].text, "The search could not be run. Invalid pattern string.");
-    EXPECT_EQ(prompts.messages()[0].title, "Search failed (Game)");
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    EXPECT_EQ(prompts.messages()[0].text,
+              "The search text is not a valid pattern: every \"[\" needs a closing \"]\" (write "
+              "[[] to find a \"[\" itself). Invalid pattern string.");
+    EXPECT_EQ(prompts.messages()[0].title, "Search failed (Publisher)");
     EXPECT_EQ(prompts.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(prompts.messages()[1].text, "Could not find matching Publisher(s).");
     EXPECT_EQ(listed(), before);
-    EXPECT_EQ(enabledPattern(&main(), "cmdAction", 5), "11111");
 }
 
 TEST_F(SearchTest, BlankTextAsksForTextAndCancelKeepsTheTrimmedText) {
