@@ -1,6 +1,9 @@
 // All Matches: one query per criterion and list option, refilling the main list.
 #include "search/SearchFixture.h"
 
+#include "app/General.h"
+#include "db/Database.h"
+
 #include <QLabel>
 
 namespace search_tests {
@@ -66,10 +69,15 @@ INSTANTIATE_TEST_SUITE_P(SecondSortKey, AllMatches,
                                            Case{6, 0, "*", kEveryGame}));
 
 // Games of the same name have no order of their own under the criterion "Game".
+// The title order ignores letter case.
 TEST_F(SearchTest, StarAloneListsEveryGame) {
+    general::connection().execute(
+        "INSERT INTO Game (Game, Publisher, Year) SELECT 'aztec', Publisher, Year FROM Game "
+        "WHERE Game='Zynaps'");
     openSearch([&](search::frmSearch& w) { runSearch(w, "*"); });
-    EXPECT_EQ(titles(), QStringList({"Ant Attack", "Batman", "Head over Heels", "Match Day",
-                                     "Match Day", "O'Brien's Quest", "Paperball", "Zynaps"}));
+    EXPECT_EQ(titles(),
+              QStringList({"Ant Attack", "aztec", "Batman", "Head over Heels", "Match Day",
+                           "Match Day", "O'Brien's Quest", "Paperball", "Zynaps"}));
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+// bench-search FOLDER [RUNS]: times the Search window's All Matches over the catalogue in
+// FOLDER, from the click on "Search" until the main window shows the first game found.
+// Two searches: "*" (every game) and a two-letter prefix taken from the catalogue itself.
+// Prints the median and the spread of RUNS runs (default 15) for each, as elapsed time and as
+// the processor time the program itself used (the build machine is shared, so elapsed time
+// also counts the waits for a free core).
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "search/frmSearch.h"
+#include "ui/Prompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Runs the Search window without a user: the benchmark drives it, and any box means the
+// search did not do what is measured.
+class BenchPrompts : public ui::Prompts {
+public:
+    std::function<void(QDialog&)> drive;
+    int boxes = 0;
+
+    ui::Answer message(const QString& text, const QString& title, ui::Buttons buttons,
+                       ui::Icon) override {
+        ++boxes;
+        std::fprintf(stderr, "bench-search: unexpected box [%s] %s\n", qPrintable(title),
+                     qPrintable(text));
+        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+    }
+    QString inputBox(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    int runModal(QDialog& dialog) override {
+        dialog.show();
+        if (drive) drive(dialog);
+        if (dialog.isVisible()) dialog.reject();
+        return dialog.result();
+    }
+};
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: bench-search FOLDER [RUNS]\n");
+        return 2;
+    }
+    const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int runs = argc == 3 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 15;
+    general::setProgramFolder(folder);
+    if (!QFileInfo::exists(general::databasePath())) {
+        std::fprintf(stderr, "bench-search: no catalogue in %s\n", qPrintable(folder));
+        return 1;
+    }
+
+    BenchPrompts prompts;
+    app::frmMain main(prompts);
+    main.show(); // runs the start-up: the whole catalogue in the list
+    QApplication::processEvents();
+    const int catalogue = main.lvwGame()->topLevelItemCount();
+    if (catalogue == 0 || prompts.boxes) {
+        std::fprintf(stderr, "bench-search: the catalogue did not load\n");
+        return 1;
+    }
+    // A prefix that real games have: the first two letters of the middle game of the list.
+    const QString prefix = main.lvwGame()->topLevelItem(catalogue / 2)->text(0).left(2);
+
+    int failures = 0;
+    std::printf("Search, All Matches by Game over %d games, %d runs each:\n", catalogue, runs);
+    for (const QString& text : {QStringLiteral("*"), prefix}) {
+        std::vector<double> ms, cpu;
+        int found = 0;
+        for (int r = 0; r < runs; ++r) {
+            prompts.drive = [&](QDialog& d) {
+                d.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(text);
+                auto* search = d.findChild<QPushButton*>(QStringLiteral("cmdSearch(0)"));
+                QElapsedTimer timer;
+                const double cpu0 = cpuMs();
+                timer.start();
+                search->click();
+                QApplication::processEvents(); // the main window repaints with the result
+                ms.push_back(timer.nsecsElapsed() / 1e6);
+                cpu.push_back(cpuMs() - cpu0);
+            };
+            main.cmdAction[4]->click();
+            found = main.lvwGame()->topLevelItemCount();
+            if (main.iSelected_Item != 1 || found == 0) ++failures;
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("  \"%s\": %d games found, median %.1f ms (fastest %.1f, slowest %.1f), "
+                    "processor time median %.1f ms\n",
+                    qPrintable(text), found, median(ms), ms.front(), ms.back(), median(cpu));
+    }
+    main.Form_Unload();
+    if (failures || prompts.boxes) {
+        std::fprintf(stderr, "bench-search: %d searches did not show a game\n", failures);
+        return 1;
+    }
+    return 0;
+}
