@@ -124,6 +124,8 @@ bool frmMain::Load_All() {
         gameDetails().Load_Issue_Lists();
         files().Load_Emulator_List();
         iSelected_Item = 1;
+        // As after any load, the first game is the list's selected item.
+        if (Has_Games()) lvwGame()->setCurrentItem(lvwGame()->topLevelItem(0));
         Show_Record_Counts();
     } catch (const db::DbError& e) {
         prompts_.message(e.description, QStringLiteral("Load_All"), ui::Buttons::Ok,
