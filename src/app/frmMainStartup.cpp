@@ -72,15 +72,18 @@ void frmMain::Load_Configuration() {
     db::Database& db = general::connection();
     try {
         try {
-            db::Recordset rs = db.openRecordset(QStringLiteral("SELECT create_backup FROM Configuration;"));
+            db::Recordset rs =
+                db.openRecordset(QStringLiteral("SELECT create_backup FROM Configuration;"));
             utilities().chkBackup->blockSignals(true);
-            utilities().chkBackup->setChecked(!rs.eof() && rs.field(QStringLiteral("create_backup")).toBool());
+            utilities().chkBackup->setChecked(!rs.eof() &&
+                                              rs.field(QStringLiteral("create_backup")).toBool());
             utilities().chkBackup->blockSignals(false);
         } catch (const db::DbError& e) {
             if (e.number != db::kNoCurrentRecord) throw;
         }
         try {
-            db::Recordset rs = db.openRecordset(QStringLiteral("SELECT priority FROM Configuration;"));
+            db::Recordset rs =
+                db.openRecordset(QStringLiteral("SELECT priority FROM Configuration;"));
             if (rs.eof()) {
                 rs.close();
                 // An empty table gets the one row every setting is stored in.
@@ -140,9 +143,12 @@ void frmMain::Disable_All() {
     Set_Action_Buttons(QStringLiteral("00000"));
     Set_Picture_Buttons(QStringLiteral("000"));
     gameDetails().cmdReload->setEnabled(false);
-    for (QPushButton* b : files().cmdEmuAction) b->setEnabled(false);
-    for (QPushButton* b : files().cmdROMRemove) b->setEnabled(false);
-    for (QPushButton* b : files().cmdROMSelect) b->setEnabled(false);
+    for (QPushButton* b : files().cmdEmuAction)
+        b->setEnabled(false);
+    for (QPushButton* b : files().cmdROMRemove)
+        b->setEnabled(false);
+    for (QPushButton* b : files().cmdROMSelect)
+        b->setEnabled(false);
 }
 
 void frmMain::tabChanged(int index) {
