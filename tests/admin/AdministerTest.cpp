@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstring>
 
 using namespace testing_support;
 
@@ -311,6 +312,73 @@ TEST_F(Administer, AmendAndDeleteRefuseWithoutTextOrWithoutSelectedItem) {
     EXPECT_EQ(count("SELECT count(*) FROM Publishers WHERE PublisherName='Ultimate'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
     EXPECT_FALSE(w.bAdministered);
+}
+
+TEST_F(Administer, EngineErrorsShowTheirBoxesAndChangeNothing) {
+    insertGame(program.db(), {.title = "Jetpac", .publisher = "Ultimate"});
+    records::getOrCreate(program.db(), records::Lookup::Type, "Puzzle");
+    app::frmMain& w = startMain();
+    w.setCurrentTab(5);
+    QTreeWidgetItem* item = pick("Ultimate");
+    ASSERT_TRUE(item);
+    txtSelected()->setText("Renamed");
+    // With the connection gone every statement fails.
+    general::connection().close();
+
+    prompts.ok(2);
+    click(&w, "cmdAdmin(0)");
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    EXPECT_TRUE(
+        prompts.messages()[0].text.startsWith("There was an error saving the selected item. "));
+    EXPECT_EQ(prompts.messages()[0].title, "Not Saved");
+    EXPECT_EQ(prompts.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(prompts.messages()[1].text, "The Item could not be saved.");
+    EXPECT_EQ(item->text(0), "Ultimate");
+    EXPECT_FALSE(w.bAdministered);
+
+    prompts.clear();
+    prompts.yes();
+    prompts.ok(2);
+    click(&w, "cmdAdmin(1)");
+    ASSERT_EQ(prompts.messages().size(), 3u);
+    EXPECT_TRUE(prompts.messages()[1].text.startsWith(
+        "There was an error whilst attempting to delete the selected item. "));
+    EXPECT_EQ(prompts.messages()[1].title, "Error Deleting");
+    EXPECT_EQ(prompts.messages()[1].icon, ui::Icon::Critical);
+    EXPECT_EQ(prompts.messages()[2].text, "The Item could not be deleted.");
+    EXPECT_EQ(prompts.messages()[2].title, "Could not delete");
+    EXPECT_EQ(names(), QStringList({"Ultimate"}));
+
+    struct Case {
+        const char* option;
+        const char* text;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"optSelect(0)", "There was an error whilst loading unused Publishers. ",
+         "Error In Unused Publishers"},
+        {"optSelect(1)", "There was an error whilst loading unused Authors. ",
+         "Error In Unused Authors"},
+        {"optSelect(2)", "There was an error whilst loading unused Types. ",
+         "Error In Unused Types"},
+        {"optSelect(3)", "There was an error whilst loading unused Languages. ",
+         "Error In Unused Languages"},
+    };
+    page().chkUnused->setChecked(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        prompts.ok();
+        click(&w, c.option);
+        EXPECT_TRUE(prompts.last().text.startsWith(QLatin1String(c.text)));
+        EXPECT_GT(prompts.last().text.size(), qsizetype(strlen(c.text)));
+        EXPECT_EQ(prompts.last().title, c.title);
+        EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(page().optSelect[0]->isEnabled());
+    }
+    general::Open_Database(prompts);
+    EXPECT_EQ(count("SELECT count(*) FROM Publishers WHERE PublisherName='Ultimate'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
 }
 
 } // namespace

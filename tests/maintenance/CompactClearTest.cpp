@@ -241,4 +241,25 @@ TEST_F(Clear, StartingAfterAClearCreatesAFreshConfigurationRow) {
     EXPECT_FALSE(find<QCheckBox>(main_.get(), "chkBackup")->isChecked());
 }
 
+TEST_F(Clear, AFailurePartWayLeavesEverythingAsItWas) {
+    arrange();
+    // The eighth statement fails once the first seven have run.
+    program.db().execute("CREATE TRIGGER keepPokes BEFORE DELETE ON Pokes "
+                         "BEGIN SELECT RAISE(ABORT, 'pokes are locked'); END");
+    app::frmMain& w = startMain();
+    const QStringList before = counts();
+    const qint64 coversBefore = covers();
+    prompts.yes();
+    prompts.yes();
+    prompts.ok();
+    click(&w, "cmdClearDB");
+    EXPECT_EQ(prompts.last().text,
+              "There was an error whilst clearing the database. pokes are locked");
+    EXPECT_EQ(prompts.last().title, "Error Clearing Database");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(covers(), coversBefore);
+    EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 2);
+}
+
 } // namespace
