@@ -40,8 +40,10 @@ ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
         int row, column;
     };
     const Quadrant quadrants[] = {
-        {"imgCrash", "CRASH", QColor(200, 20, 20), Qt::white, "cboCrashIssue", "txtCrashScore", 0, 0},
-        {"imgSU", "SINCLAIR USER", QColor(20, 60, 160), Qt::white, "cboSUIssue", "txtSUScore", 0, 1},
+        {"imgCrash", "CRASH", QColor(200, 20, 20), Qt::white, "cboCrashIssue", "txtCrashScore", 0,
+         0},
+        {"imgSU", "SINCLAIR USER", QColor(20, 60, 160), Qt::white, "cboSUIssue", "txtSUScore", 0,
+         1},
         {"imgYSpec", "YOUR SPECTRUM", QColor(240, 200, 0), Qt::black, "cboYSpecIssue",
          "txtYSpecScore", 1, 0},
         {"Image1", "YOUR SINCLAIR", QColor(20, 140, 60), Qt::white, "cboYSincIssue",
@@ -66,6 +68,8 @@ ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
         cmdCover[m]->setObjectName(QStringLiteral("cmdCover(%1)").arg(m));
         cmdCover[m + 4] = new QPushButton(QStringLiteral("Reviews"), this);
         cmdCover[m + 4]->setObjectName(QStringLiteral("cmdCover(%1)").arg(m + 4));
+        for (int i : {m, m + 4})
+            connect(cmdCover[i], &QPushButton::clicked, this, [this, i] { cmdCover_Click(i); });
 
         auto* issue = new QComboBox(this);
         issue->setObjectName(QLatin1String(q.issue));
@@ -97,20 +101,28 @@ ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
 
 QComboBox* ReviewsPage::issueBox(int magazine) const {
     switch (magazine) {
-    case 1: return cboCrashIssue;
-    case 2: return cboSUIssue;
-    case 3: return cboYSpecIssue;
-    case 4: return cboYSincIssue;
+    case 1:
+        return cboCrashIssue;
+    case 2:
+        return cboSUIssue;
+    case 3:
+        return cboYSpecIssue;
+    case 4:
+        return cboYSincIssue;
     }
     return nullptr;
 }
 
 QPlainTextEdit* ReviewsPage::reviewBox(int magazine) const {
     switch (magazine) {
-    case 1: return txtCrashScore;
-    case 2: return txtSUScore;
-    case 3: return txtYSpecScore;
-    case 4: return txtYSincScore;
+    case 1:
+        return txtCrashScore;
+    case 2:
+        return txtSUScore;
+    case 3:
+        return txtYSpecScore;
+    case 4:
+        return txtYSincScore;
     }
     return nullptr;
 }
