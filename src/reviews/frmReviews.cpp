@@ -7,9 +7,11 @@
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +50,17 @@ frmReviews::frmReviews(app::frmMain& main) : QDialog(&main), main_(main) {
     row->addWidget(chkRemain);
     box->addLayout(row);
     setFixedSize(569, 312);
+}
+
+void frmReviews::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
 }
 
 void frmReviews::Form_Load() {

@@ -32,8 +32,12 @@ public:
     QCheckBox* chkRemain = nullptr;
     QLabel* lblInfo = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     app::frmMain& main_;
+    bool centred_ = false;
 };
 
 } // namespace reviews
