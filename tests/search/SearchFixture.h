@@ -5,6 +5,7 @@
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
@@ -42,8 +43,13 @@ protected:
                                            .year = "1983",
                                            .price = "6.95"});
         db.execute("UPDATE Game SET PicID=ID WHERE ID=?", {ant});
-        db.execute("INSERT INTO Pictures (PicID, Path, Title) VALUES (?, '/pics/ant.gif', 'Title')",
-                   {ant});
+        // A real picture file: showing the game loads it.
+        const QString picture = program.file("ant.bmp");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        image.save(picture, "BMP");
+        db.execute("INSERT INTO Pictures (PicID, Path, Title) VALUES (?, ?, 'Title')",
+                   {ant, picture});
         const qint64 zynaps = insertGame(db, {.title = "Zynaps",
                                               .publisher = "Hewson",
                                               .author = "Dominic Robinson",
