@@ -1,6 +1,7 @@
 #include "maintenance/UtilitiesPage.h"
 
 #include "app/frmMain.h"
+#include "maintenance/frmSelectPath.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -66,6 +67,8 @@ UtilitiesPage::UtilitiesPage(app::frmMain& main) : main_(main) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(draDB);
     layout->addStretch(1);
+
+    connectDefaultPathButtons(main, *this);
 }
 
 bool UtilitiesPage::Backup_Database() { return false; }
