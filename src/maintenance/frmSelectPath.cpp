@@ -25,6 +25,9 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIndentation(12);
+    // The list is always shown fully open; a double-click goes into a folder instead.
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
         setPath(item->data(0, Qt::UserRole).toString());
