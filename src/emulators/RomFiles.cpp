@@ -129,8 +129,7 @@ void FilesPage::cmdPriority_Click(int index) {
     };
     try {
         const QList<QTreeWidgetItem*> selected = lvwPriority->selectedItems();
-        if (selected.isEmpty())
-            throw ListError{91, QStringLiteral("Object variable or With block variable not set")};
+        if (selected.isEmpty()) throw ListError{91, QStringLiteral("No ROM type is selected.")};
         const int s = lvwPriority->indexOfTopLevelItem(selected.first()) + 1;
         // The pair to swap, 1-based: (s-1, s) for Up, (s, s+1) for Down.
         int upper = 0;
