@@ -68,9 +68,8 @@ UtilitiesPage::UtilitiesPage(app::frmMain& main) : main_(main) {
     layout->addWidget(draDB);
     layout->addStretch(1);
 
+    connectMaintenance();
     connectDefaultPathButtons(main, *this);
 }
-
-bool UtilitiesPage::Backup_Database() { return false; }
 
 } // namespace maintenance
