@@ -45,7 +45,9 @@ void frmMain::Set_Picture_Buttons(const QString& pattern) {
         buttons[i]->setEnabled(pattern[i] == QLatin1Char('1'));
 }
 
-QTreeWidget* frmMain::lvwGame() const { return gameDetails().lvwGame; }
+QTreeWidget* frmMain::lvwGame() const {
+    return gameDetails().lvwGame;
+}
 
 QTreeWidgetItem* frmMain::selectedItem() const {
     QTreeWidget* list = lvwGame();
@@ -64,18 +66,40 @@ void frmMain::Set_Title_Line(QTreeWidgetItem* item) {
                       item->text(1));
 }
 
-bool frmMain::Load_All_Games() { return gameDetails().Load_All_Games(); }
-void frmMain::Add_Games_Listview(db::Recordset& recset) { gameDetails().Add_Games_Listview(recset); }
-void frmMain::Show_Record_Counts() { gameDetails().Show_Record_Counts(); }
-void frmMain::Select_Game() { gameDetails().Select_Game(); }
-bool frmMain::Has_Games() const { return lvwGame()->topLevelItemCount() > 0; }
-void frmMain::Put_Game() { gameDetails().Put_Game(); }
-void frmMain::Clear_Game_Fields() { gameDetails().Clear_Game_Fields(); }
-void frmMain::Set_Default_Issues() { gameDetails().Set_Default_Issues(); }
+bool frmMain::Load_All_Games() {
+    return gameDetails().Load_All_Games();
+}
+void frmMain::Add_Games_Listview(db::Recordset& recset) {
+    gameDetails().Add_Games_Listview(recset);
+}
+void frmMain::Show_Record_Counts() {
+    gameDetails().Show_Record_Counts();
+}
+void frmMain::Select_Game() {
+    gameDetails().Select_Game();
+}
+bool frmMain::Has_Games() const {
+    return lvwGame()->topLevelItemCount() > 0;
+}
+void frmMain::Put_Game() {
+    gameDetails().Put_Game();
+}
+void frmMain::Clear_Game_Fields() {
+    gameDetails().Clear_Game_Fields();
+}
+void frmMain::Set_Default_Issues() {
+    gameDetails().Set_Default_Issues();
+}
 
-void frmMain::setCurrentTab(int index) { tabGames->setCurrentIndex(index); }
-int frmMain::currentTab() const { return tabGames->currentIndex(); }
-QString frmMain::currentTabCaption() const { return tabGames->tabText(tabGames->currentIndex()); }
+void frmMain::setCurrentTab(int index) {
+    tabGames->setCurrentIndex(index);
+}
+int frmMain::currentTab() const {
+    return tabGames->currentIndex();
+}
+QString frmMain::currentTabCaption() const {
+    return tabGames->tabText(tabGames->currentIndex());
+}
 
 void frmMain::cmdAbout_Click() {
     frmAbout about(this);
@@ -130,8 +154,14 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void frmMain::dragEnterEvent(QDragEnterEvent* event) { media::dragEnter(*this, event); }
-void frmMain::dragMoveEvent(QDragMoveEvent* event) { media::dragMove(*this, event); }
-void frmMain::dropEvent(QDropEvent* event) { media::drop(*this, event); }
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    media::dragEnter(*this, event);
+}
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+    media::dragMove(*this, event);
+}
+void frmMain::dropEvent(QDropEvent* event) {
+    media::drop(*this, event);
+}
 
 } // namespace app
