@@ -5,14 +5,17 @@
 
 namespace sgdviewer_testing {
 
+QString programFolder() {
+    // The environment names it when the tests run from CTest; the build's own program folder
+    // serves when they are started by hand.
+    const QString fromEnvironment = qEnvironmentVariable("TAPEVAULT_BIN_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(VARNEL_TEST_BIN_DIR) : fromEnvironment;
+}
+
 const VarnelLibrary& lib() {
     static const VarnelLibrary loaded = [] {
         VarnelLibrary l;
-        const QString bin = qEnvironmentVariable("TAPEVAULT_BIN_DIR");
-        if (bin.isEmpty()) {
-            l.error = QStringLiteral("TAPEVAULT_BIN_DIR is not set");
-            return l;
-        }
+        const QString bin = programFolder();
         l.path = bin + QStringLiteral("/libvarnel.so");
         static QLibrary library; // stays loaded for the whole test program
         library.setFileName(l.path);

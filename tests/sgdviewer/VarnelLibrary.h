@@ -33,6 +33,9 @@ struct VarnelLibrary {
     bool loaded() const { return DllCanUnloadNow != nullptr; }
 };
 
+// The program folder, where libvarnel.so and varnel-client are.
+QString programFolder();
+
 // Loaded once per test program.
 const VarnelLibrary& lib();
 

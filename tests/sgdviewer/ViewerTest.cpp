@@ -406,8 +406,7 @@ TEST_F(Viewer, AboutBoxShowsItsTextsAndOpensTheWebSite) {
 TEST_F(Viewer, ClientProgramReportsAFileItCannotRead) {
     QProcess client;
     const QString missing = dir.filePath(QStringLiteral("absent.dat"));
-    client.start(qEnvironmentVariable("TAPEVAULT_BIN_DIR") + QStringLiteral("/varnel-client"),
-                 {missing});
+    client.start(programFolder() + QStringLiteral("/varnel-client"), {missing});
     ASSERT_TRUE(client.waitForFinished(30000)) << client.errorString().toStdString();
     EXPECT_EQ(client.exitCode(), 1);
     EXPECT_TRUE(QString::fromLocal8Bit(client.readAllStandardError()).contains(missing));
