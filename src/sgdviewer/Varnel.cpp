@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 #include <cstring>
 #include <dlfcn.h>
-#include <memory>
 
 namespace varnel {
 
@@ -56,15 +55,8 @@ void runShownHook(QWidget* window) {
 
 HRESULT SGDFile::LoadVarnelFile() {
     lastError_.clear();
-    // The window needs a widget application. Tapevault has one; a bare client gets one for
-    // the length of the call.
-    std::unique_ptr<QApplication> ownApplication;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "varnel";
-        static char* argv[] = {name, nullptr};
-        ownApplication = std::make_unique<QApplication>(argc, argv);
-    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // The window needs the client's widget application (Tapevault has one).
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         lastError_ = "The SGD file viewer needs a graphical application to show its window.";
         return E_FAIL;
     }

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -246,6 +247,8 @@ TEST_F(Viewer, WindowIsAFixedToolWindowWithTheLabelledBoxesInTwoColumns) {
         EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
+        const QPoint middle = w.screen()->availableGeometry().center();
+        EXPECT_LE((w.frameGeometry().center() - middle).manhattanLength(), 2) << "centred";
 
         struct Row {
             int index;
