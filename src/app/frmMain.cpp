@@ -111,6 +111,20 @@ void frmMain::cmdDocs_Click() {
                      ui::Buttons::Ok, ui::Icon::Information);
 }
 
+bool frmMain::Upgrade_Database(int step) {
+    try {
+        db::applyUpgradeStep(general::connection(), step);
+        return true;
+    } catch (const db::DbError& e) {
+        prompts_.message(QStringLiteral("There was an error creating a table in the database. "
+                                        "Please send a bug report to the Author (%1). %2")
+                             .arg(QStringLiteral("support@tapevault.example"), e.description),
+                         QStringLiteral("Error upgrading database"), ui::Buttons::Ok,
+                         ui::Icon::Critical);
+        return false;
+    }
+}
+
 void frmMain::cmdUpgrade_Click() {
     int step = db::Check_Version(general::connection());
     if (step == 0) {
@@ -120,17 +134,7 @@ void frmMain::cmdUpgrade_Click() {
                          ui::Icon::Information);
         return;
     }
-    bool upgraded = true;
-    try {
-        db::applyUpgradeStep(general::connection(), step);
-    } catch (const db::DbError& e) {
-        upgraded = false;
-        prompts_.message(QStringLiteral("There was an error creating a table in the database. "
-                                        "Please send a bug report to the Author (%1). %2")
-                             .arg(QStringLiteral("support@tapevault.example"), e.description),
-                         QStringLiteral("Error upgrading database"), ui::Buttons::Ok,
-                         ui::Icon::Critical);
-    }
+    const bool upgraded = Upgrade_Database(step);
     if (upgraded) {
         prompts_.message(QStringLiteral("The Database has been upgraded to Version %1").arg(step),
                          QStringLiteral("Upgrade Succesful"), ui::Buttons::Ok,
