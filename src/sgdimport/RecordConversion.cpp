@@ -184,8 +184,9 @@ void frmConvertDB::Write_Record(const QString& name, QString publisher, const QS
         l.label->setText(QString::fromLatin1(l.labelText) + QString::number(*l.counter));
     }
 
+    // Only a name that was missing can have a new code now; the others are unchanged.
     for (int i = 0; i < 4; ++i)
-        codes[i] = records::lookupCode(db, lookups[i].kind, *lookups[i].text);
+        if (codes[i] == 0) codes[i] = records::lookupCode(db, lookups[i].kind, *lookups[i].text);
 
     if (Insert_Game(name, codes[0], year, flags, codes[1], codes[2], codes[3], keys)) {
         Add_Log_Line(QStringLiteral("Added Game: ") + name + QStringLiteral(", ") + publisher);

@@ -83,6 +83,14 @@ void writeSgdFile(const QString& path, int records) {
     }
 }
 
+// Processor time of this process so far, user and system, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -101,7 +109,9 @@ int main(int argc, char** argv) {
     const QString sgdPath = QDir(work.path()).filePath(QStringLiteral("BENCH.DAT"));
     writeSgdFile(sgdPath, records);
 
-    std::vector<double> first, second;
+    // Wall-clock rates, and rates per second of processor time (what the import costs when
+    // the machine is shared with other work).
+    std::vector<double> first, second, firstCpu, secondCpu;
     for (int rep = 0; rep < repeats; ++rep) {
         QTemporaryDir folder;
         general::setProgramFolder(folder.path());
@@ -116,9 +126,11 @@ int main(int argc, char** argv) {
             for (int run = 0; run < 2; ++run) {
                 w->chkIgnore->setChecked(run == 1);
                 QElapsedTimer timer;
+                const double cpuBefore = cpuSeconds();
                 timer.start();
                 w->cmdAction[0]->click();
                 const double seconds = timer.nsecsElapsed() / 1e9;
+                const double cpu = cpuSeconds() - cpuBefore;
                 if (prompts.lastText != QLatin1String("Database converted successfully.") ||
                     (run == 0 && w->written != records) || (run == 1 && w->ignored != records)) {
                     std::fprintf(stderr,
@@ -128,6 +140,7 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 (run == 0 ? first : second).push_back(records / seconds);
+                (run == 0 ? firstCpu : secondCpu).push_back(records / cpu);
             }
             main.Form_Unload();
         }
@@ -136,8 +149,10 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("sgdimport: %d records, median of %d runs\n", records, repeats);
-    std::printf("  import into an empty catalogue: %8.0f records/s\n", median(first));
-    std::printf("  second import, ignoring games:  %8.0f records/s\n", median(second));
+    std::printf("  import into an empty catalogue: %8.0f records/s (%8.0f per processor second)\n",
+                median(first), median(firstCpu));
+    std::printf("  second import, ignoring games:  %8.0f records/s (%8.0f per processor second)\n",
+                median(second), median(secondCpu));
     std::printf("  peak memory (max RSS):          %8.1f MB\n", usage.ru_maxrss / 1024.0);
     return 0;
 }
