@@ -151,13 +151,17 @@ TEST_F(ImportTest, AnsweringNoToStartChangesNothing) {
 TEST_F(ImportTest, StartAndExitAreDisabledWhileRunning) {
     frmConvertDB* w = open(sgdFile("three.dat", kThree));
     QStringList seen;
-    // The conversion box is the first thing shown after the run: look at the buttons there.
-    QObject::connect(w->lvwConvert->model(), &QAbstractItemModel::rowsInserted, w,
-                     [&] { seen << enabledPattern(w, "cmdAction", 3); });
+    bool survivedClose = false;
+    // Look at the window each time the log grows during the run; try to close it once.
+    QObject::connect(w->lvwConvert->model(), &QAbstractItemModel::rowsInserted, w, [&] {
+        seen << enabledPattern(w, "cmdAction", 3);
+        if (seen.size() == 1) survivedClose = !w->close() && w->isVisible();
+    });
     start(w);
     ASSERT_FALSE(seen.isEmpty());
     for (const QString& pattern : seen)
         EXPECT_EQ(pattern, "001");
+    EXPECT_TRUE(survivedClose);
     EXPECT_EQ(enabledPattern(w, "cmdAction", 3), "111");
 }
 
