@@ -1,6 +1,8 @@
 #include "sgdimport/frmConvertDB.h"
 
+#include "app/General.h"
 #include "app/frmMain.h"
+#include "db/Database.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
@@ -23,6 +25,40 @@ namespace sgdimport {
 namespace {
 // The log repaints at most this often while an import runs; every line still gets in.
 constexpr qint64 kRepaintMs = 50;
+
+// Every game is still committed on its own, but during an import the journal is copied back
+// into the catalogue less often: each insert touches the same few index pages, and copying
+// them back every hundred games made the import several times slower. Afterwards the usual
+// setting returns and the journal is emptied. Only speed depends on this, so failures of these
+// settings are ignored (the import itself reports a connection that does not work).
+class ImportCheckpoints {
+public:
+    ImportCheckpoints() {
+        try {
+            db::Database& db = general::connection();
+            db::Recordset rs = db.openRecordset(QStringLiteral("PRAGMA wal_autocheckpoint"));
+            if (!rs.eof()) previous_ = rs.field(0).toInt64();
+            rs.close();
+            db.execute(QStringLiteral("PRAGMA wal_autocheckpoint=8000"));
+            changed_ = true;
+        } catch (const db::DbError&) {
+        }
+    }
+    ~ImportCheckpoints() {
+        if (!changed_) return;
+        try {
+            db::Database& db = general::connection();
+            // A number the engine gave us; a setting cannot be a bound parameter.
+            db.execute(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(previous_));
+            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        } catch (const db::DbError&) {
+        }
+    }
+
+private:
+    qint64 previous_ = 1000;
+    bool changed_ = false;
+};
 } // namespace
 
 void ConvertSGD_Click(app::frmMain& main) {
@@ -246,7 +282,11 @@ void frmConvertDB::cmdStart_Click() {
     openLogFile();
     Add_Log_Line(QStringLiteral("Opening file: ") + filename);
 
-    const bool converted = Convert_File();
+    bool converted;
+    {
+        ImportCheckpoints checkpoints;
+        converted = Convert_File();
+    }
 
     running_ = false;
     flushLog();

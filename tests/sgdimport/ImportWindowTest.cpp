@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -243,6 +244,9 @@ TEST_F(ImportTest, SecondStartResetsTheStatistics) {
     EXPECT_EQ(log.indexOf("Opening file: " + w->filename, 1), 18);
     EXPECT_EQ(log.size(), 18 + 11); // no lookup rows to add the second time
     EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Game").toInt64(), 6);
+    // The journal setting the import relaxes is back, and the journal is empty again.
+    EXPECT_EQ(scalar(general::connection(), "PRAGMA wal_autocheckpoint").toInt64(), 1000);
+    EXPECT_EQ(QFileInfo(program.databasePath() + "-wal").size(), 0);
 }
 
 TEST_F(ImportTest, CreateLogWritesTheRunBesideTheFile) {
