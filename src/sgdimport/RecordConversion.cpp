@@ -37,6 +37,7 @@ QString frmConvertDB::Read_SGD_File() {
     QStringList lines;
     QString error;
     if (!sgd::readLines(filename, lines, &error)) {
+        flushLog();
         main_.prompts().message(
             QStringLiteral("There was an error retrieving the text from file: ") + filename +
                 QLatin1Char('.') + error,

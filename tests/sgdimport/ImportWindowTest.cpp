@@ -85,11 +85,21 @@ TEST_F(ImportTest, WindowOpensBesideTheMainWindowWithItsControls) {
     w->setFilename("ALL.DAT");
     EXPECT_EQ(w->windowTitle(), "Convert Database: ALL.DAT");
 
+    // A second Convert hands the open window the new file instead of opening another.
+    const QString other = sgdFile("OTHER.DAT", kThree);
+    prompts.yes();
+    prompts.file(other);
+    main().utilities().ConvertSGD->click();
+    EXPECT_EQ(main().findChildren<frmConvertDB*>().size(), 1);
+    EXPECT_EQ(sgdimport::importWindow(main()), w);
+    EXPECT_EQ(w->filename, other);
+    EXPECT_EQ(w->windowTitle(), "Convert Database: OTHER.DAT");
+
     QPointer<frmConvertDB> guard(w);
     click(w, "cmdAction(1)");
     processDeletes();
     EXPECT_TRUE(guard.isNull());
-    EXPECT_TRUE(prompts.messages().size() == 1u); // only the warning
+    EXPECT_EQ(prompts.messages().size(), 2u); // only the two warnings
 }
 
 TEST_F(ImportTest, ThreeRecordsGiveTheFullLogAndCounters) {
@@ -268,6 +278,19 @@ TEST_F(ImportTest, CreateLogWritesTheRunBesideTheFile) {
     QFile::remove(path + ".log");
     start(w);
     EXPECT_FALSE(QFile::exists(path + ".log"));
+
+    // A log file that cannot be written is noted in the log; the import goes on.
+    ASSERT_TRUE(QDir().mkdir(path + ".log"));
+    w->chkLog->setChecked(true);
+    start(w);
+    EXPECT_EQ(prompts.last().text, "Database converted successfully.");
+    const QStringList log = logLines(w);
+    qsizetype at = log.size() - 1;
+    while (at >= 0 && !log[at].startsWith("Could not create log file: "))
+        --at;
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(log[at].startsWith("Could not create log file: " + path + ".log. "));
+    EXPECT_EQ(log[at + 1], "Opening file: " + path);
 }
 
 TEST_F(ImportTest, ViewFileWithoutTheViewerLibrarySaysSo) {
