@@ -58,11 +58,9 @@ bool viewSgdFile(const QString& libraryPath, const QString& file, Stage& stage, 
         reason = hresultText(hr);
         return false;
     }
-    auto* sgdFile = dynamic_cast<varnel::_SGDFile*>(object.p);
-    if (!sgdFile) {
-        reason = QStringLiteral("The library's SGDFile object is of an unknown kind.");
-        return false;
-    }
+    // The factory of "SGDFile" makes SGDFile objects; the library hides its type information,
+    // so the interface is reached by a plain cast, as the library's header prescribes.
+    auto* sgdFile = static_cast<varnel::_SGDFile*>(object.p);
     stage = Stage::File;
     sgdFile->put_m_filename(file.toUtf8().constData());
     hr = sgdFile->LoadVarnelFile();
@@ -85,8 +83,7 @@ void frmConvertDB::cmdViewFile_Click() {
     main_.prompts().message(stage == Stage::Library
                                 ? QStringLiteral("There was an error loading the SGD viewer. ") +
                                       reason
-                                : QStringLiteral("There was an error viewing the file: ") +
-                                      filename + QStringLiteral(". ") + reason,
+                                : QStringLiteral("There was an error viewing the file. ") + reason,
                             QStringLiteral("View File"), ui::Buttons::Ok, ui::Icon::Critical);
 }
 

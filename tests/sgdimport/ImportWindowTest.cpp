@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibrary>
 #include <QPointer>
 #include <QTextStream>
 
@@ -322,6 +323,68 @@ TEST_F(ImportTest, ViewFileWithALibraryLackingTheEntryPointSaysSo) {
     EXPECT_TRUE(prompts.last().text.startsWith("There was an error loading the SGD viewer. "));
     EXPECT_TRUE(prompts.last().text.contains("DllGetClassObject"))
         << prompts.last().text.toStdString();
+}
+
+// View File with the real viewer library, linked into the temporary program folder.
+class ViewFileTest : public ImportTest {
+protected:
+    using ShownHook = void (*)(QWidget*, void*);
+
+    void SetUp() override {
+        const QString built =
+            QDir(qEnvironmentVariable("TAPEVAULT_BIN_DIR")).filePath("libvarnel.so");
+        ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
+        ASSERT_TRUE(QFile::link(built, program.file("libvarnel.so")));
+        library.setFileName(program.file("libvarnel.so"));
+        ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+        setShownHook =
+            reinterpret_cast<void (*)(ShownHook, void*)>(library.resolve("VarnelSetShownHook"));
+        canUnloadNow = reinterpret_cast<std::int32_t (*)()>(library.resolve("DllCanUnloadNow"));
+        ASSERT_TRUE(setShownHook && canUnloadNow);
+    }
+    void TearDown() override {
+        if (setShownHook) setShownHook(nullptr, nullptr);
+    }
+
+    QLibrary library;
+    void (*setShownHook)(ShownHook, void*) = nullptr;
+    std::int32_t (*canUnloadNow)() = nullptr;
+};
+
+TEST_F(ViewFileTest, MissingFileShowsTheViewersReason) {
+    const QString path = program.file("gone.dat");
+    frmConvertDB* w = open(path);
+    prompts.ok();
+    click(w, "cmdAction(2)");
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    const QString text = prompts.last().text;
+    EXPECT_TRUE(text.startsWith("There was an error viewing the file. ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(path)) << text.toStdString(); // the viewer's own reason
+    EXPECT_EQ(prompts.last().title, "View File");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+    EXPECT_EQ(canUnloadNow(), 0); // the object and its factory were released
+}
+
+TEST_F(ViewFileTest, ReadableFileOpensTheViewerUntilItCloses) {
+    frmConvertDB* w = open(sgdFile("three.dat", kThree));
+    struct Seen {
+        bool shown = false;
+        bool modal = false;
+    } seen;
+    setShownHook(
+        [](QWidget* window, void* context) {
+            auto* s = static_cast<Seen*>(context);
+            s->shown = true;
+            s->modal = window->isModal();
+            window->close();
+        },
+        &seen);
+    click(w, "cmdAction(2)");
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(prompts.messages().size(), 1u); // only the warning of the Convert button
+    EXPECT_EQ(canUnloadNow(), 0);
+    EXPECT_TRUE(w->isVisible());
 }
 
 } // namespace
