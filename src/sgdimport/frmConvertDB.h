@@ -1,5 +1,20 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QFile;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTextStream;
+class QTreeWidget;
+
 namespace app {
 class frmMain;
 }
@@ -8,5 +23,89 @@ namespace sgdimport {
 
 // The Convert button of the Utilities tab: asks, picks an SGD file and opens the import.
 void ConvertSGD_Click(app::frmMain& main);
+
+class frmConvertDB;
+// The import window that is open over the main window, or null.
+frmConvertDB* importWindow(app::frmMain& main);
+
+// "Redefinable" when the SGD joystick code names redefinable keys, else empty.
+QString Keys_From_Joysticks(const QString& code);
+// The six joystick flags an SGD joystick code gives (Cursor, Interface 1, 2, Kempston).
+QString Joystick_Flags(const QString& code);
+
+// The import window: reads an SGD data file, turns each record into a new game and logs
+// every step. It stays open beside the main window and closes itself after a failure.
+class frmConvertDB : public QWidget {
+    Q_OBJECT
+public:
+    frmConvertDB(app::frmMain& main, const QString& file);
+    ~frmConvertDB() override;
+
+    // Full path of the SGD file; the caption shows its name.
+    QString filename;
+    void setFilename(const QString& file);
+
+    // Counters of the last run.
+    qint64 gamesInFile = 0, ignored = 0, written = 0, failed = 0;
+    qint64 publishersAdded = 0, authorsAdded = 0, typesAdded = 0, languagesAdded = 0;
+
+    bool running() const { return running_; }
+
+    QTreeWidget* lvwConvert = nullptr;
+    QCheckBox* chkIgnore = nullptr;
+    QCheckBox* chkLog = nullptr;
+    QGroupBox* fraStatistics = nullptr;
+    QLabel* lblTotalGames = nullptr;
+    QLabel* lblFailed = nullptr;
+    QLabel* lblIgnored = nullptr;
+    QLabel* lblWritten = nullptr;
+    QLabel* lblPublishers = nullptr;
+    QLabel* lblAuthors = nullptr;
+    QLabel* lblTypes = nullptr;
+    QLabel* lblLanguages = nullptr;
+    std::array<QPushButton*, 3> cmdAction{}; // Start, Exit, View File
+
+    void Add_Log_Line(const QString& text);
+    void Reset_Statistics();
+    QString Read_SGD_File();
+    bool StripFileText(const QString& text);
+    bool Convert_File();
+
+    void Process_Record(const QString& piece);
+    bool Game_Exists(const QString& name, QString& publisher, QString& author, const QString& year);
+    void Write_Record(const QString& name, QString publisher, const QString& year,
+                      const QString& joysticks, QString type, QString language, QString author);
+    bool Insert_Game(const QString& name, qint64 publisherCode, const QString& year,
+                     const QString& joystickFlags, qint64 typeCode, qint64 languageCode,
+                     qint64 authorCode, const QString& keys);
+
+    void cmdStart_Click();
+    void cmdExit_Click();
+    void cmdViewFile_Click();
+
+    // The text file the "Create Log" box writes: the SGD file's path with ".log" added.
+    QString logFilePath() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void flushLog();
+    void openLogFile();
+    void closeLogFile();
+    void showTotal();
+    void showWritten();
+    void showFailed();
+
+    app::frmMain& main_;
+    bool running_ = false;
+    bool centred_ = false;
+    QStringList pendingLog_;
+    QElapsedTimer sinceRepaint_;
+    std::unique_ptr<QFile> logFile_;
+    std::unique_ptr<QTextStream> logStream_;
+};
 
 } // namespace sgdimport

@@ -23,16 +23,25 @@ const std::array<FieldSpec, FieldCount>& fieldSpecs() {
         {"sMultiloadMode", 141, 1},
         {"sLanguage", 143, 3},
         {"sScore", 147, 3},
-        {"sAuthor", 151, -1},
+        {"sAuthor", 151, 100},
     }};
     return specs;
+}
+
+QString trimSpaces(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
 }
 
 QString cutField(const QString& line, Field field) {
     const FieldSpec& spec = fieldSpecs()[field];
     const int start = spec.firstColumn - 1;
     if (line.size() <= start) return QString();
-    return line.mid(start, spec.width).trimmed();
+    return trimSpaces(line.mid(start, spec.width));
 }
 
 std::array<QString, FieldCount> cutRecord(const QString& line) {
@@ -77,15 +86,16 @@ bool readLines(const QString& path, QStringList& lines, QString* error) {
         return false;
     }
     lines.clear();
+    // SGD writes CR LF; files that passed through other systems may carry LF or CR alone.
+    const qsizetype size = all.size();
     qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf('\n', start);
-        qsizetype next = end < 0 ? all.size() : end + 1;
-        if (end < 0) end = all.size();
-        qsizetype stop = end;
-        if (stop > start && all[stop - 1] == '\r') --stop; // CR LF line ends
-        lines << decodeCp437(all.mid(start, stop - start));
-        start = next;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && all[end] != '\r' && all[end] != '\n')
+            ++end;
+        lines << decodeCp437(all.mid(start, end - start));
+        if (end < size && all[end] == '\r' && end + 1 < size && all[end + 1] == '\n') ++end;
+        start = end + 1;
     }
     return true;
 }
@@ -207,7 +217,7 @@ QString FormatGameType(const QString& code) {
                          {"Text", "Wordprocessor"},
                          {"Util", "Utility"},
                          {"Word", "Wordprocessor"}};
-    return look(t, code.trimmed());
+    return look(t, sgd::trimSpaces(code));
 }
 
 QString FormatLanguage(const QString& code) {

@@ -1,0 +1,225 @@
+// Reading an SGD file, cutting it into records and turning each record into a new game.
+#include "sgdimport/frmConvertDB.h"
+
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "records/Lookups.h"
+#include "sgdviewer/format/SgdRecord.h"
+#include "ui/Prompts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace sgdimport {
+
+namespace {
+const QString kNotKnown = QStringLiteral("Not Known");
+// Appended after the file's text; the first record that holds the marker ends the import.
+const QString kEndMarker = QStringLiteral("*EOF*");
+} // namespace
+
+QString Keys_From_Joysticks(const QString& code) {
+    return code.contains(QLatin1Char('R')) ? QStringLiteral("Redefinable") : QString();
+}
+
+QString Joystick_Flags(const QString& code) {
+    if (code.isEmpty()) return QStringLiteral("000000");
+    QString flags = QStringLiteral("0");
+    for (QChar c : {QLatin1Char('C'), QLatin1Char('1'), QLatin1Char('2'), QLatin1Char('K')})
+        flags += code.contains(c) ? QLatin1Char('1') : QLatin1Char('0');
+    return flags + QLatin1Char('0');
+}
+
+// ---- The file ---------------------------------------------------------------------------
+
+QString frmConvertDB::Read_SGD_File() {
+    QStringList lines;
+    QString error;
+    if (!sgd::readLines(filename, lines, &error)) {
+        flushLog();
+        main_.prompts().message(
+            QStringLiteral("There was an error retrieving the text from file: ") + filename +
+                QLatin1Char('.') + error,
+            QStringLiteral("File not read"), ui::Buttons::Ok, ui::Icon::Critical);
+        Add_Log_Line(QStringLiteral("Error retrieving data from file: ") + filename);
+        return QString();
+    }
+    Add_Log_Line(QStringLiteral("Opened File: ") + filename);
+    Add_Log_Line(QStringLiteral("Retrieving Data from file..."));
+    QString text;
+    qsizetype size = 2 + 9;
+    for (const QString& line : std::as_const(lines))
+        size += line.size();
+    text.reserve(size);
+    for (const QString& line : std::as_const(lines)) {
+        text += line;
+        Add_Log_Line(QStringLiteral("Retrieved Game: ") + line.left(36));
+        ++gamesInFile;
+        showTotal();
+    }
+    Add_Log_Line(QString());
+    Add_Log_Line(QStringLiteral("Data retrieved from file."));
+    text += QStringLiteral("\r\n***EOF***");
+    return text;
+}
+
+bool frmConvertDB::StripFileText(const QString& text) {
+    try {
+        // Records are counted by length alone; line ends were dropped when reading.
+        for (qsizetype at = 0;; at += sgd::kRecordLength) {
+            const QString piece = text.mid(at, sgd::kRecordLength);
+            if (piece.contains(kEndMarker)) return true;
+            Process_Record(piece);
+        }
+    } catch (const db::DbError& e) {
+        flushLog();
+        main_.prompts().message(
+            QStringLiteral("There was an error stripping the data from the file. ") + e.description,
+            QStringLiteral("frmConvertDB.StripFileText"), ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+}
+
+bool frmConvertDB::Convert_File() {
+    const QString text = Read_SGD_File();
+    if (text.isEmpty()) return false;
+    return StripFileText(text);
+}
+
+// ---- One record -------------------------------------------------------------------------
+
+void frmConvertDB::Process_Record(const QString& piece) {
+    const QString name = sgd::cutField(piece, sgd::Name);
+    const QString year = sgd::cutField(piece, sgd::Year);
+    QString publisher = sgd::cutField(piece, sgd::Publisher);
+    const QString joysticks = sgd::cutField(piece, sgd::Joysticks);
+    const QString type = sgd::cutField(piece, sgd::GameType);
+    const QString language = sgd::cutField(piece, sgd::Language);
+    QString author = sgd::cutField(piece, sgd::Author);
+
+    // The box is read for every record, so ticking it during a run applies from here on.
+    if (chkIgnore->isChecked() && Game_Exists(name, publisher, author, year)) {
+        Add_Log_Line(QStringLiteral("   Game Data already exists for: ") + name);
+        ++ignored;
+        lblIgnored->setText(QStringLiteral("Ignored: %1").arg(ignored));
+        return;
+    }
+    Write_Record(name, publisher, year, joysticks, type, language, author);
+}
+
+bool frmConvertDB::Game_Exists(const QString& name, QString& publisher, QString& author,
+                               const QString& year) {
+    if (publisher.isEmpty()) publisher = kNotKnown;
+    if (author.isEmpty()) author = kNotKnown;
+    db::Database& db = general::connection();
+    try {
+        db::Recordset games = db.openRecordset(
+            QStringLiteral("SELECT Publisher, Author FROM Game WHERE Game.Game=?;"), {name});
+        for (; !games.eof(); games.moveNext()) {
+            const qint64 publisherCode = games.field(0).toInt64();
+            const qint64 authorCode = games.field(1).toInt64();
+            if (publisherCode <= 0 || authorCode <= 0) continue;
+            // Names are compared exactly here, letter case included.
+            db::Recordset p = db.openRecordset(
+                QStringLiteral("SELECT PublisherName FROM Publishers WHERE PublisherCode=?;"),
+                {publisherCode});
+            if (p.eof() || p.field(0).isNull() || p.field(0).toString() != publisher) continue;
+            db::Recordset a = db.openRecordset(
+                QStringLiteral("SELECT AuthorName FROM Authors WHERE AuthorCode=?;"), {authorCode});
+            if (a.eof() || a.field(0).isNull() || a.field(0).toString() != author) continue;
+            db::Recordset match = db.openRecordset(
+                QStringLiteral("SELECT ID FROM Game WHERE Game=? AND Publisher=? AND Author=? "
+                               "AND Year=?;"),
+                {name, publisherCode, authorCode, year});
+            return !match.eof();
+        }
+        return false;
+    } catch (const db::DbError& e) {
+        Add_Log_Line(QStringLiteral("   Error checking game existed: ") + name +
+                     QStringLiteral(". Error: ") + e.description);
+        ++failed;
+        return false;
+    }
+}
+
+void frmConvertDB::Write_Record(const QString& name, QString publisher, const QString& year,
+                                const QString& joysticks, QString type, QString language,
+                                QString author) {
+    using records::Lookup;
+    db::Database& db = general::connection();
+
+    struct Pending {
+        Lookup kind;
+        QString* text;
+        const char* logLine;
+        qint64* counter;
+        QLabel* label;
+        const char* labelText;
+    };
+    const Pending lookups[] = {
+        {Lookup::Publisher, &publisher, "   Added New Publisher: ", &publishersAdded, lblPublishers,
+         "Publishers Added: "},
+        {Lookup::Type, &type, "   Added New Game Type: ", &typesAdded, lblTypes, "Types Added: "},
+        {Lookup::Language, &language, "   Added New Language: ", &languagesAdded, lblLanguages,
+         "Languages Added: "},
+        {Lookup::Author, &author, "   Added New Author: ", &authorsAdded, lblAuthors,
+         "Authors Added: "},
+    };
+    qint64 codes[4];
+    for (int i = 0; i < 4; ++i)
+        codes[i] = records::lookupCode(db, lookups[i].kind, *lookups[i].text);
+    const QString keys = Keys_From_Joysticks(joysticks);
+    const QString flags = Joystick_Flags(joysticks);
+
+    for (int i = 0; i < 4; ++i) {
+        const Pending& l = lookups[i];
+        if (codes[i] != 0) continue;
+        if (l.text->isEmpty()) {
+            *l.text = kNotKnown;
+            if (records::lookupCode(db, l.kind, kNotKnown) != 0) continue;
+        }
+        records::addLookup(db, l.kind, *l.text);
+        Add_Log_Line(QString::fromLatin1(l.logLine) + *l.text);
+        ++*l.counter;
+        l.label->setText(QString::fromLatin1(l.labelText) + QString::number(*l.counter));
+    }
+
+    // Only a name that was missing can have a new code now; the others are unchanged.
+    for (int i = 0; i < 4; ++i)
+        if (codes[i] == 0) codes[i] = records::lookupCode(db, lookups[i].kind, *lookups[i].text);
+
+    if (Insert_Game(name, codes[0], year, flags, codes[1], codes[2], codes[3], keys)) {
+        Add_Log_Line(QStringLiteral("Added Game: ") + name + QStringLiteral(", ") + publisher);
+        ++written;
+        showWritten();
+    } else {
+        Add_Log_Line(QStringLiteral("Could Not Add Game: ") + name + QStringLiteral(", ") +
+                     publisher);
+    }
+}
+
+bool frmConvertDB::Insert_Game(const QString& name, qint64 publisherCode, const QString& year,
+                               const QString& joystickFlags, qint64 typeCode, qint64 languageCode,
+                               qint64 authorCode, const QString& keys) {
+    try {
+        // Everything the file does not provide gets the values of a fresh game: the four
+        // magazines' "Not Reviewed" issues, no picture, empty texts.
+        general::connection().execute(
+            QStringLiteral(
+                "INSERT INTO Game (Game,Publisher,Author,Year,Price,CrashIssueCode,"
+                "SinclairUserIssueCode,YourSinclairIssueCode,YourSpectrumIssueCode,Keys,"
+                "JoystickCode,TypeCode,Notes,MultifacePokes,LanguageCode,PicID,CrashReview,"
+                "YourSinclairReview,YourSpectrumReview,SinclairUserReview,SNAPath,Z80Path,TAPPath,"
+                "TZXPath) VALUES "
+                "(?,?,?,?,'',100,135,94,26,?,?,?,'','',?,0,'','','','','','','','');"),
+            {name, publisherCode, authorCode, year, keys, joystickFlags, typeCode, languageCode});
+        return true;
+    } catch (const db::DbError&) {
+        ++failed;
+        showFailed();
+        return false;
+    }
+}
+
+} // namespace sgdimport

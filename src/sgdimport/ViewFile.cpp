@@ -1,0 +1,90 @@
+// "View File": shows the SGD file in the viewer library, loaded from the program folder
+// only when the button is pressed, so Tapevault runs without it.
+#include "sgdimport/frmConvertDB.h"
+
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "ui/Prompts.h"
+#include "varnel/Varnel.h"
+
+#include <QDir>
+#include <QLibrary>
+
+namespace sgdimport {
+
+namespace {
+
+using GetClassObject = varnel::HRESULT (*)(const char*, varnel::IClassFactoryLike**);
+
+QString hresultText(varnel::HRESULT hr) {
+    return QStringLiteral("Error 0x%1.")
+        .arg(QString::number(quint32(hr), 16).toUpper().rightJustified(8, QLatin1Char('0')));
+}
+
+// Releases a reference when it goes out of scope.
+template <typename T> struct Ref {
+    T* p = nullptr;
+    ~Ref() {
+        if (p) p->Release();
+    }
+};
+
+enum class Stage { Library, File };
+
+// Shows `file` in the viewer. On failure returns the stage that failed and its reason.
+bool viewSgdFile(const QString& libraryPath, const QString& file, Stage& stage, QString& reason) {
+    stage = Stage::Library;
+    // The library stays loaded afterwards: it links the toolkit, which does not take well to
+    // being unloaded, and the next View File finds it loaded.
+    QLibrary library(libraryPath);
+    if (!library.load()) {
+        reason = library.errorString();
+        return false;
+    }
+    auto getClassObject = reinterpret_cast<GetClassObject>(library.resolve("DllGetClassObject"));
+    if (!getClassObject) {
+        reason = QStringLiteral("%1 has no entry point DllGetClassObject.").arg(libraryPath);
+        return false;
+    }
+    Ref<varnel::IClassFactoryLike> factory;
+    varnel::HRESULT hr = getClassObject("SGDFile", &factory.p);
+    if (hr != varnel::S_OK || !factory.p) {
+        reason = hresultText(hr);
+        return false;
+    }
+    Ref<varnel::IUnknownLike> object;
+    hr = factory.p->CreateInstance(&object.p);
+    if (hr != varnel::S_OK || !object.p) {
+        reason = hresultText(hr);
+        return false;
+    }
+    // The factory of "SGDFile" makes SGDFile objects; the library hides its type information,
+    // so the interface is reached by a plain cast, as the library's header prescribes.
+    auto* sgdFile = static_cast<varnel::_SGDFile*>(object.p);
+    stage = Stage::File;
+    sgdFile->put_m_filename(file.toUtf8().constData());
+    hr = sgdFile->LoadVarnelFile();
+    if (hr == varnel::S_OK) return true;
+    const char* text = sgdFile->LastError();
+    reason = text && *text ? QString::fromUtf8(text) : hresultText(hr);
+    return false;
+}
+
+} // namespace
+
+void frmConvertDB::cmdViewFile_Click() {
+    if (filename.trimmed().isEmpty()) return;
+    flushLog();
+    const QString libraryPath =
+        QDir(general::programFolder()).filePath(QStringLiteral("libvarnel.so"));
+    Stage stage;
+    QString reason;
+    if (viewSgdFile(libraryPath, filename, stage, reason)) return;
+    main_.prompts().message(stage == Stage::Library
+                                ? QStringLiteral("There was an error loading the SGD viewer. ") +
+                                      reason
+                                : QStringLiteral("There was an error viewing the file. ") + reason,
+                            QStringLiteral("View File"), ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+} // namespace sgdimport

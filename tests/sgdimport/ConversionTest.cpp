@@ -1,0 +1,227 @@
+#include "SgdFiles.h"
+
+#include "app/General.h"
+#include "db/Database.h"
+#include "records/Lookups.h"
+#include "support/Finders.h"
+
+#include <QCheckBox>
+#include <QRegularExpression>
+
+using namespace testing_support;
+using namespace sgd_test;
+using sgdimport::frmConvertDB;
+
+namespace {
+
+db::Database& db() {
+    return general::connection();
+}
+
+qint64 count(const QString& sql, const QVariantList& params = {}) {
+    return scalar(db(), sql, params).toInt64();
+}
+
+TEST(JoystickCodes, KeysAndFlags) {
+    struct Case {
+        const char* code;
+        const char* keys;
+        const char* flags;
+    };
+    const Case cases[] = {
+        {"12CR", "Redefinable", "011100"},
+        {"12R", "Redefinable", "001100"},
+        {"KCI1I2", "", "011110"},
+        {"K", "", "000010"},
+        {"K2C", "", "010110"},
+        {"AMX", "", "000000"},
+        {"N", "", "000000"},
+        {"TODO", "", "000000"},
+        {"", "", "000000"},
+        {"r", "", "000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sgdimport::Keys_From_Joysticks(c.code), c.keys) << c.code;
+        EXPECT_EQ(sgdimport::Joystick_Flags(c.code), c.flags) << c.code;
+    }
+}
+
+TEST_F(ImportTest, ImportedGameHasTheFileFieldsAndFreshGameDefaults) {
+    frmConvertDB* w = open(sgdFile("one.dat", {{.name = "Sabre Wulf",
+                                                .year = "1984",
+                                                .joysticks = "12CR",
+                                                .type = "Arc/Adv",
+                                                .language = "Eng",
+                                                .author = "Tim Stamper"}}));
+    start(w);
+    db::Recordset rs = db().openRecordset(
+        "SELECT g.*, p.PublisherName, a.AuthorName, t.Type AS TypeName, l.Language AS LangName "
+        "FROM Game g JOIN Publishers p ON p.PublisherCode=g.Publisher "
+        "JOIN Authors a ON a.AuthorCode=g.Author JOIN Types t ON t.TypeCode=g.TypeCode "
+        "JOIN Languages l ON l.LanguageCode=g.LanguageCode");
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("Game").toString(), "Sabre Wulf");
+    EXPECT_EQ(rs.field("PublisherName").toString(), "Ultimate");
+    EXPECT_EQ(rs.field("AuthorName").toString(), "Tim Stamper");
+    EXPECT_EQ(rs.field("Year").toString(), "1984");
+    // The file's own codes become the names of the type and the language.
+    EXPECT_EQ(rs.field("TypeName").toString(), "Arc/Adv");
+    EXPECT_EQ(rs.field("LangName").toString(), "Eng");
+    EXPECT_EQ(rs.field("Keys").toString(), "Redefinable");
+    EXPECT_EQ(rs.field("JoystickCode").toString(), "011100");
+    EXPECT_FALSE(rs.field("PicID").isNull());
+    EXPECT_EQ(rs.field("PicID").toInt64(), 0);
+    EXPECT_EQ(rs.field("CrashIssueCode").toInt64(), 100);
+    EXPECT_EQ(rs.field("SinclairUserIssueCode").toInt64(), 135);
+    EXPECT_EQ(rs.field("YourSinclairIssueCode").toInt64(), 94);
+    EXPECT_EQ(rs.field("YourSpectrumIssueCode").toInt64(), 26);
+    for (const char* column :
+         {"Price", "Notes", "MultifacePokes", "CrashReview", "YourSinclairReview",
+          "YourSpectrumReview", "SinclairUserReview", "SNAPath", "Z80Path", "TAPPath", "TZXPath"}) {
+        EXPECT_FALSE(rs.field(column).isNull()) << column;
+        EXPECT_EQ(rs.field(column).toString(), "") << column;
+    }
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(ImportTest, EmptyNamesBecomeNotKnownAddedOnce) {
+    frmConvertDB* w = open(
+        sgdFile("blank.dat",
+                {{.name = "Mystery", .publisher = "", .type = "", .language = "", .author = ""},
+                 {.name = "Enigma", .publisher = "", .author = "Anon"}}));
+    start(w);
+    const QStringList log = logLines(w);
+    EXPECT_EQ(log.count("   Added New Publisher: Not Known"), 1);
+    EXPECT_EQ(log.count("   Added New Game Type: Not Known"), 1);
+    EXPECT_EQ(log.count("   Added New Language: Not Known"), 1);
+    EXPECT_EQ(log.count("   Added New Author: Not Known"), 1);
+    EXPECT_TRUE(log.contains("Added Game: Mystery, Not Known"));
+    EXPECT_TRUE(log.contains("Added Game: Enigma, Not Known"));
+    EXPECT_EQ(w->lblPublishers->text(), "Publishers Added: 1");
+    EXPECT_EQ(count("SELECT count(*) FROM Publishers WHERE PublisherName='Not Known'"), 1);
+    EXPECT_EQ(count("SELECT count(DISTINCT Publisher) FROM Game"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Game g JOIN Publishers p ON p.PublisherCode=g.Publisher "
+                    "WHERE p.PublisherName='Not Known'"),
+              2);
+}
+
+TEST_F(ImportTest, IgnoreSkipsGamesAlreadyThereAndWritesThoseThatDiffer) {
+    const std::vector<Rec> first = {
+        {.name = "Jetpac"},
+        {.name = "Benny Hill's Madcap Chase", .publisher = "DK'Tronics", .author = "Mike O'Brien"},
+        {.name = "Mystery", .publisher = "", .author = ""},
+    };
+    std::vector<Rec> second = first;
+    second.push_back({.name = "Jetpac", .year = "1986"});          // another year
+    second.push_back({.name = "Jetpac", .publisher = "ULTIMATE"}); // publisher's letter case
+    second.push_back({.name = "Jetpac", .author = "Tim Stamper"}); // another author
+    second.push_back({.name = "JETPAC"});                          // the title's case: same game
+
+    frmConvertDB* w = open(sgdFile("first.dat", first));
+    start(w);
+    ASSERT_EQ(count("SELECT count(*) FROM Game"), 3);
+
+    w->setFilename(sgdFile("second.dat", second));
+    w->chkIgnore->setChecked(true);
+    start(w);
+    EXPECT_EQ(prompts.last().text, "Database converted successfully.");
+    QStringList log = logLines(w);
+    log = log.mid(log.lastIndexOf("Opening file: " + w->filename)); // this run's lines
+    EXPECT_TRUE(log.contains("   Game Data already exists for: Jetpac"));
+    EXPECT_TRUE(log.contains("   Game Data already exists for: Benny Hill's Madcap Chase"));
+    EXPECT_TRUE(log.contains("   Game Data already exists for: Mystery"));
+    EXPECT_TRUE(log.contains("   Game Data already exists for: JETPAC"));
+    EXPECT_EQ(log.count("Added Game: Jetpac, Ultimate"), 2);
+    EXPECT_TRUE(log.contains("Added Game: Jetpac, ULTIMATE"));
+    EXPECT_EQ(statistics(w).mid(0, 4),
+              QStringList({"Games in file: 7", "Failed: 0", "Ignored: 4", "Written: 3/7"}));
+    EXPECT_EQ(count("SELECT count(*) FROM Game"), 6);
+    EXPECT_EQ(count("SELECT count(*) FROM Game WHERE Game='Jetpac' AND Year='1986'"), 1);
+
+    // Without the box, every game is written again.
+    w->chkIgnore->setChecked(false);
+    w->setFilename(program.file("first.dat"));
+    start(w);
+    EXPECT_EQ(w->lblWritten->text(), "Written: 3/3");
+    EXPECT_EQ(w->lblIgnored->text(), "Ignored: 0");
+    EXPECT_EQ(count("SELECT count(*) FROM Game"), 9);
+}
+
+TEST_F(ImportTest, ApostrophesAreStoredExactly) {
+    frmConvertDB* w = open(sgdFile(
+        "quotes.dat",
+        {{.name = "Benny Hill's Madcap Chase", .publisher = "DK'Tronics", .author = "Mike O'Brien"},
+         {.name = "'Quoted'", .publisher = "O''Neil", .author = "' OR 1=1 --"}}));
+    start(w);
+    EXPECT_EQ(w->lblWritten->text(), "Written: 2/2");
+    EXPECT_EQ(count("SELECT count(*) FROM Game g JOIN Publishers p ON p.PublisherCode=g.Publisher "
+                    "JOIN Authors a ON a.AuthorCode=g.Author WHERE g.Game=? AND "
+                    "p.PublisherName=? AND a.AuthorName=?",
+                    {"Benny Hill's Madcap Chase", "DK'Tronics", "Mike O'Brien"}),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM Game g JOIN Publishers p ON p.PublisherCode=g.Publisher "
+                    "JOIN Authors a ON a.AuthorCode=g.Author WHERE g.Game=? AND "
+                    "p.PublisherName=? AND a.AuthorName=?",
+                    {"'Quoted'", "O''Neil", "' OR 1=1 --"}),
+              1);
+    EXPECT_TRUE(logLines(w).contains("Added Game: Benny Hill's Madcap Chase, DK'Tronics"));
+}
+
+TEST_F(ImportTest, FailedInsertIsCountedAndTheImportGoesOn) {
+    startMain();
+    db().execute("CREATE TRIGGER refuse BEFORE INSERT ON Game WHEN NEW.Game='Pyjamarama' "
+                 "BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    frmConvertDB* w = open(sgdFile("fail.dat", {{.name = "Jetpac"},
+                                                {.name = "Pyjamarama", .publisher = "Mikro-Gen"},
+                                                {.name = "Atic Atac"}}));
+    start(w);
+    EXPECT_EQ(prompts.last().text, "Database converted successfully.");
+    const QStringList log = logLines(w);
+    const qsizetype at = log.indexOf("Could Not Add Game: Pyjamarama, Mikro-Gen");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(log[at - 1], "   Added New Publisher: Mikro-Gen");
+    EXPECT_EQ(log.last(), "Added Game: Atic Atac, Ultimate");
+    EXPECT_EQ(statistics(w).mid(0, 4),
+              QStringList({"Games in file: 3", "Failed: 1", "Ignored: 0", "Written: 2/3"}));
+    // The publisher made for the refused game stays.
+    EXPECT_GT(records::Get_Publisher_Code(db(), "Mikro-Gen"), 0);
+}
+
+TEST_F(ImportTest, SampleFileImportsEndToEndAndTheReloadListsIt) {
+    const QString sample = QStringLiteral(SAMPLE_SGD_FILE);
+    ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
+    frmConvertDB* w = open(sample);
+    start(w);
+    EXPECT_EQ(prompts.last().text, "Database converted successfully.");
+    EXPECT_EQ(w->gamesInFile, 28);
+    EXPECT_EQ(w->written, 28);
+    EXPECT_EQ(w->failed, 0);
+    EXPECT_EQ(w->ignored, 0);
+    EXPECT_EQ(w->lblWritten->text(), "Written: 28/28");
+    EXPECT_EQ(count("SELECT count(*) FROM Game"), 28);
+    EXPECT_EQ(w->publishersAdded, count("SELECT count(*) FROM Publishers"));
+    EXPECT_EQ(w->authorsAdded, count("SELECT count(*) FROM Authors"));
+    EXPECT_EQ(w->typesAdded, count("SELECT count(*) FROM Types"));
+    EXPECT_EQ(w->languagesAdded, count("SELECT count(*) FROM Languages"));
+    EXPECT_EQ(w->lblPublishers->text(),
+              QStringLiteral("Publishers Added: %1").arg(w->publishersAdded));
+    EXPECT_EQ(logLines(w).filter(QRegularExpression("^Added Game: ")).size(), 28);
+    EXPECT_EQ(count("SELECT count(*) FROM Game WHERE Game=? AND Year='1985'",
+                    {"Benny Hill's Madcap Chase! ++  @"}),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM Languages WHERE Language='Spa'"), 1);
+
+    click(&main(), "cmdReload");
+    EXPECT_EQ(main().lvwGame()->topLevelItemCount(), 28);
+    EXPECT_EQ(lineEdit(&main(), "txtTotalRec")->text(), "28");
+
+    // Importing it again with the box ticked finds every game.
+    w->chkIgnore->setChecked(true);
+    start(w);
+    EXPECT_EQ(w->ignored, 28);
+    EXPECT_EQ(w->written, 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Game"), 28);
+}
+
+} // namespace
