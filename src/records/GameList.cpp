@@ -25,9 +25,13 @@ struct BusyCursor {
 } // namespace
 
 bool GameDetailsPage::Load_All_Games() {
+    // Every game, with its publisher when that row exists. Reading the table straight through
+    // and sorting is cheaper than walking the title index, which visits the rows at random;
+    // equal titles stay in the order they were added.
     db::Recordset rs = general::connection().openRecordset(QStringLiteral(
-        "SELECT Publishers.PublisherName,Game.Game,Game.Year,Game.ID FROM Publishers "
-        "RIGHT JOIN Game ON Publishers.PublisherCode = Game.Publisher ORDER BY Game;"));
+        "SELECT Publishers.PublisherName,Game.Game,Game.Year,Game.ID FROM Game NOT INDEXED "
+        "LEFT JOIN Publishers ON Publishers.PublisherCode = Game.Publisher ORDER BY Game, "
+        "Game.ID;"));
     if (rs.eof()) return false;
     Add_Games_Listview(rs);
     return true;
@@ -41,10 +45,9 @@ void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
     const int year = recset.indexOf(QStringLiteral("Year"));
     const int id = recset.indexOf(QStringLiteral("ID"));
     while (!recset.eof()) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, recset.field(game).toString());
-        item->setText(1, recset.field(publisher).toString());
-        item->setText(2, recset.field(year).toString());
+        auto* item = new QTreeWidgetItem(QStringList{recset.field(game).toString(),
+                                                     recset.field(publisher).toString(),
+                                                     recset.field(year).toString()});
         item->setData(0, Qt::UserRole, recset.field(id).toInt64());
         items.append(item);
         recset.moveNext();
