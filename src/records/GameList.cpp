@@ -34,6 +34,8 @@ bool GameDetailsPage::Load_All_Games() {
         "Game.ID;"));
     if (rs.eof()) return false;
     Add_Games_Listview(rs);
+    // A freshly loaded list has its first game marked, the one start-up shows.
+    lvwGame->setCurrentItem(lvwGame->topLevelItem(0));
     return true;
 }
 

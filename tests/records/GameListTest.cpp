@@ -26,7 +26,8 @@ TEST_F(GameList, ClickShowsTheGameAndEnablesEverything) {
     insertGame(program.db(), {.title = "Highway Encounter", .publisher = "Vortex"});
     app::frmMain& w = start();
     EXPECT_EQ(row(1), QStringList({"Highway Encounter", "Vortex", "1985"}));
-    press("cmdAction(3)"); // Cancel: "00111"
+    EXPECT_EQ(games()->currentItem(), games()->topLevelItem(0)); // the game shown is marked
+    press("cmdAction(3)");                                       // Cancel: "00111"
     w.files().cboEmulator->setCurrentIndex(3);
 
     clickGame(2);

@@ -160,6 +160,7 @@ CatalogueSummary makeCatalogue(const QString& path, int games) {
             db.execute(QStringLiteral("INSERT INTO Languages (Language) VALUES (?)"),
                        {QString::fromUtf8(l)});
 
+        QSet<QString> titles;
         for (int g = 0; g < games; ++g) {
             // A few publishers and authors account for many games, as in any collection.
             const int publisher = chance(0.5) ? between(2, std::min(40, int(publishers.size())))
@@ -191,26 +192,33 @@ CatalogueSummary makeCatalogue(const QString& path, int games) {
                     const int which = between(0, 3);
                     const int last[4] = {98, 134, 93, 21};
                     issues[which] = between(1, last[which]);
+                    const int graphics = between(40, 97), sound = between(30, 95),
+                              playability = between(40, 98);
                     reviews[which] = QStringLiteral("%1\n\nGraphics %2%  Sound %3%  Playability "
                                                     "%4%\nOverall %5%")
                                          .arg(PICK(rng, kVerdicts))
-                                         .arg(between(40, 97))
-                                         .arg(between(30, 95))
-                                         .arg(between(40, 98))
-                                         .arg(between(45, 96));
+                                         .arg(graphics)
+                                         .arg(sound)
+                                         .arg(playability)
+                                         .arg((graphics + sound + 2 * playability) / 4);
                 }
                 ++summary.reviewed;
             }
             const QString notes = chance(0.1) ? QStringLiteral("Also released on cassette as "
                                                                "part of a compilation.")
                                               : QString();
+            // Now and then a title comes twice, as re-releases do; mostly they differ.
+            QString name = title(rng);
+            for (int tries = 0; titles.contains(name) && tries < 8; ++tries)
+                name = title(rng);
+            titles.insert(name);
             db.execute(QStringLiteral(
                            "INSERT INTO Game (Game,Publisher,Author,Year,Price,CrashIssueCode,"
                            "SinclairUserIssueCode,YourSinclairIssueCode,YourSpectrumIssueCode,Keys,"
                            "JoystickCode,TypeCode,Notes,MultifacePokes,LanguageCode,CrashReview,"
                            "SinclairUserReview,YourSpectrumReview,YourSinclairReview) VALUES "
                            "(?,?,?,?,?,?,?,?,?,?,?,?,?,'',?,?,?,?,?)"),
-                       {title(rng), publisher, author, year, price, issues[0], issues[1], issues[2],
+                       {name, publisher, author, year, price, issues[0], issues[1], issues[2],
                         issues[3], PICK(rng, kKeys), joysticks, type, notes, language, reviews[0],
                         reviews[1], reviews[3], reviews[2]});
             if (chance(0.05)) {
