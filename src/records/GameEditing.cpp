@@ -213,8 +213,10 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
         }
         return;
     }
-    // IDs only grow, so the last row in ID order is the game just inserted.
-    db::Recordset rs = general::connection().openRecordset(QStringLiteral("SELECT * FROM Game;"));
+    // IDs only grow, so the last row of the table, in ID order, is the game just inserted.
+    // Only the ID is read: the rows before it carry long texts that would be read for nothing.
+    db::Recordset rs =
+        general::connection().openRecordset(QStringLiteral("SELECT ID FROM Game ORDER BY ID;"));
     rs.moveLast();
     const qint64 id = rs.field(QStringLiteral("ID")).toInt64();
     rs.close();

@@ -4,6 +4,7 @@
 #include "app/General.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
+#include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
 
 #include <QCheckBox>
@@ -91,6 +92,33 @@ TEST_F(Editing, NewGameWithNewPublisherIsSavedAppendedAndOffered) {
     press("cmdAction(0)");
     EXPECT_EQ(count("Publishers"), 3);
     EXPECT_EQ(row(4), QStringList({"Joe Blade", "o'neill soft", ""}));
+}
+
+// The new game's item gets the new game's ID even when, by every other column, the new row
+// sorts before all the others.
+TEST_F(Editing, NewGameItemCarriesTheNewestId) {
+    db::Database& seed = program.db();
+    for (records::Lookup kind : {records::Lookup::Publisher, records::Lookup::Author,
+                                 records::Lookup::Type, records::Lookup::Language})
+        records::getOrCreate(seed, kind, "Not Known");
+    for (const char* title : {"Xeno", "Yomp", "Zoids"})
+        insertGame(seed, {.title = title, .year = "1990"});
+    app::frmMain& w = start();
+    press("cmdAction(2)");
+    page().txtGame->setText("Aardvark");
+    for (QComboBox* box :
+         {page().cboPublisher, page().cboAuthor, page().cboType, page().cboLanguage})
+        box->setEditText("Not Known");
+    page().txtYear->setText("1982");
+    reviews::ReviewsPage& r = w.reviews();
+    for (QComboBox* box : {r.cboCrashIssue, r.cboSUIssue, r.cboYSincIssue, r.cboYSpecIssue})
+        box->setCurrentIndex(0);
+    prompts.ok();
+    press("cmdAction(0)");
+    const qint64 newest = scalar(general::connection(), "SELECT max(ID) FROM Game").toInt64();
+    ASSERT_EQ(games()->topLevelItemCount(), 4);
+    EXPECT_EQ(row(4)[0], "Aardvark");
+    EXPECT_EQ(games()->topLevelItem(3)->data(0, Qt::UserRole).toLongLong(), newest);
 }
 
 TEST_F(Editing, EditedGameChangesItsListItemInPlace) {

@@ -7,6 +7,7 @@
 //   peak RSS   the largest resident set of those tapevault processes
 //   Load_All   reloading every list of a started main window, in this process; median
 //   Put_Game   showing one game, in this process; median over 101 games spread over the list
+//   saving     inserting a game and finding its new ID, in this process; median of RUNS
 //
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "Catalogue.h"
@@ -14,6 +15,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Layout.h"
+#include "records/GameDetailsPage.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -98,7 +100,7 @@ std::optional<Start> startOnce(const QString& folder) {
 }
 
 struct Figures {
-    double startMs = 0, startCpuMs = 0, peakMiB = 0, loadAllMs = 0, putGameMs = -1;
+    double startMs = 0, startCpuMs = 0, peakMiB = 0, loadAllMs = 0, putGameMs = -1, saveNewMs = -1;
     bool ok = true;
 };
 
@@ -147,6 +149,19 @@ Figures measure(const QString& folder, int runs) {
                 puts.push_back(t.nsecsElapsed() / 1e6);
             }
             f.putGameMs = median(puts);
+
+            // Saving the shown game again as a new one: the insert, then finding its ID.
+            records::GameDetailsPage& page = w.gameDetails();
+            std::vector<double> saves;
+            for (int r = 0; r < runs; ++r) {
+                w.iSelected_Item = 0;
+                QElapsedTimer t;
+                t.start();
+                if (page.Save_Game(QStringLiteral("New")))
+                    page.Update_Game_List(QStringLiteral("New"));
+                saves.push_back(t.nsecsElapsed() / 1e6);
+            }
+            f.saveNewMs = median(saves);
         }
         w.Form_Unload();
     }
@@ -201,6 +216,7 @@ int main(int argc, char** argv) {
     std::printf("%-36s %12.1f %12.1f   target <= 150\n", "peak memory (MiB)", e.peakMiB, g.peakMiB);
     std::printf("%-36s %12.1f %12.1f\n", "Load_All (ms)", e.loadAllMs, g.loadAllMs);
     std::printf("%-36s %12s %12.2f\n", "Put_Game (ms)", "-", g.putGameMs);
+    std::printf("%-36s %12s %12.1f\n", "saving a new game (ms)", "-", g.saveNewMs);
     // Wall times stretch when other work shares the processors; the CPU time does not.
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
