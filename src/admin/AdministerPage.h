@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <array>
 
@@ -9,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace app {
 class frmMain;
@@ -16,11 +18,28 @@ class frmMain;
 
 namespace admin {
 
+class LengthLimit;
+
 // Tab "Administer": list, rename and delete publishers, authors, types and languages.
 class AdministerPage : public QWidget {
     Q_OBJECT
 public:
     explicit AdministerPage(app::frmMain& main);
+
+    // Fill lvwSelect with the items of one kind that no game uses.
+    void Load_Unused_Publishers();
+    void Load_Unused_Authors();
+    void Load_Unused_Types();
+    void Load_Unused_Languages();
+
+    // Rename / delete the item with this code as the selected kind; true on success.
+    bool Amend_Item(const QString& code);
+    bool Delete_Item(const QString& code);
+
+    // The kind whose option is selected (0 Publisher, 1 Author, 2 Type, 3 Language).
+    int selectedKind() const;
+    // Characters txtSelected accepts by typing for the current kind.
+    int textLimit() const;
 
     std::array<QRadioButton*, 4> optSelect{}; // Publisher, Author, Type, Language
     QCheckBox* chkUnused = nullptr;
@@ -30,7 +49,16 @@ public:
     std::array<QPushButton*, 2> cmdAdmin{}; // Amend, Delete
 
 private:
+    void optSelect_Click(int index);
+    void lvwSelect_Click(QTreeWidgetItem* item);
+    void cmdAdmin_Click(int index);
+    void loadFullList(int kind);
+    void loadUnused(int kind);
+    QTreeWidgetItem* selectedListItem() const;
+
     app::frmMain& main_;
+    LengthLimit* limit_ = nullptr;
+    bool scanning_ = false;
 };
 
 } // namespace admin

@@ -11,19 +11,21 @@ QString pick(const QStringList& names, int oneBased) {
 } // namespace
 
 QString Emulator_Name(int code) {
-    static const QStringList names{"Z80", "vbSpec", "Warajevo", "Real Spectrum", "ZX-32",
-                                   "Speculator"};
+    static const QStringList names{"Z80",           "vbSpec", "Warajevo",
+                                   "Real Spectrum", "ZX-32",  "Speculator"};
     return pick(names, code);
 }
 
 QString Emulator_Path_Column(int code) {
-    static const QStringList columns{"z80_emu_path",           "vbspec_emu_path",
-                                     "warajevo_emu_path",      "real_spectrum_emu_path",
-                                     "zx32_emu_path",          "speculator_emu_path"};
+    static const QStringList columns{"z80_emu_path",      "vbspec_emu_path",
+                                     "warajevo_emu_path", "real_spectrum_emu_path",
+                                     "zx32_emu_path",     "speculator_emu_path"};
     return pick(columns, code);
 }
 
-int Emulator_Code_Of_Item(int item) { return item >= 1 && item <= 6 ? item : 0; }
+int Emulator_Code_Of_Item(int item) {
+    return item >= 1 && item <= 6 ? item : 0;
+}
 
 QString ROM_Type_Name(int code) {
     static const QStringList names{"SNA", "Z80", "TAP", "TZX"};

@@ -18,9 +18,8 @@ QString& folderOverride() {
 
 QString defaultFolder(ui::Prompts& prompts, const char* column, const QString& errorText) {
     try {
-        db::Recordset rs =
-            connection().openRecordset(QStringLiteral("SELECT %1 FROM Configuration;")
-                                           .arg(QLatin1String(column)));
+        db::Recordset rs = connection().openRecordset(
+            QStringLiteral("SELECT %1 FROM Configuration;").arg(QLatin1String(column)));
         if (rs.eof()) return programFolder();
         QString value = rs.field(QLatin1String(column)).toString();
         return value.isEmpty() ? programFolder() : value;
@@ -41,9 +40,13 @@ QString programFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
-void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+void setProgramFolder(const QString& folder) {
+    folderOverride() = folder;
+}
 
-QString databasePath() { return QDir(programFolder()).filePath(db::kDatabaseFileName); }
+QString databasePath() {
+    return QDir(programFolder()).filePath(db::kDatabaseFileName);
+}
 
 bool Open_Database(ui::Prompts& prompts) {
     QString path = databasePath();

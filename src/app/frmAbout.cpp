@@ -12,7 +12,9 @@
 
 namespace app {
 
-QString frmAbout::webSite() { return QStringLiteral("https://tapevault.example.org/"); }
+QString frmAbout::webSite() {
+    return QStringLiteral("https://tapevault.example.org/");
+}
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -33,7 +35,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     lblName->setFont(bold);
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    auto* lblCopyright = new QLabel(QStringLiteral("Copyright \u00A9 2026 the Tapevault developers."), this);
+    auto* lblCopyright =
+        new QLabel(QStringLiteral("Copyright \u00A9 2026 the Tapevault developers."), this);
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
     auto* lblWarranty = new QLabel(
         QStringLiteral("This program comes with ABSOLUTELY NO WARRANTY. It is free software and "
@@ -42,7 +45,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
         this);
     lblWarranty->setObjectName(QStringLiteral("lblWarranty"));
     lblWarranty->setWordWrap(true);
-    auto* lblVisit = new QLabel(QStringLiteral("For news and updates please visit the web site:"), this);
+    auto* lblVisit =
+        new QLabel(QStringLiteral("For news and updates please visit the web site:"), this);
     lblVisit->setObjectName(QStringLiteral("lblVisit"));
     lblWebsite = new QLabel(webSite(), this);
     lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
@@ -80,11 +84,18 @@ void frmAbout::setUnderline(bool on) {
     lblWebsite->setFont(f);
 }
 
-void frmAbout::openWebSite() { QDesktopServices::openUrl(QUrl(webSite())); }
+void frmAbout::openWebSite() {
+    QDesktopServices::openUrl(QUrl(webSite()));
+}
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        setUnderline(watched == lblWebsite);
+    if (event->type() == QEvent::MouseMove) {
+        // Moves over the link also reach the box itself; judge by where the pointer is.
+        auto* move = static_cast<QMouseEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        QPoint at = widget == this ? move->position().toPoint()
+                                   : widget->mapTo(this, move->position().toPoint());
+        setUnderline(lblWebsite->geometry().contains(at));
     } else if (event->type() == QEvent::Leave && watched == lblWebsite) {
         setUnderline(false);
     } else if (event->type() == QEvent::MouseButtonRelease &&

@@ -46,7 +46,9 @@ void frmMain::Set_Picture_Buttons(const QString& pattern) {
         buttons[i]->setEnabled(pattern[i] == QLatin1Char('1'));
 }
 
-QTreeWidget* frmMain::lvwGame() const { return gameDetails().lvwGame; }
+QTreeWidget* frmMain::lvwGame() const {
+    return gameDetails().lvwGame;
+}
 
 QTreeWidgetItem* frmMain::selectedItem() const {
     QTreeWidget* list = lvwGame();
@@ -65,18 +67,40 @@ void frmMain::Set_Title_Line(QTreeWidgetItem* item) {
                       item->text(1));
 }
 
-bool frmMain::Load_All_Games() { return gameDetails().Load_All_Games(); }
-void frmMain::Add_Games_Listview(db::Recordset& recset) { gameDetails().Add_Games_Listview(recset); }
-void frmMain::Show_Record_Counts() { gameDetails().Show_Record_Counts(); }
-void frmMain::Select_Game() { gameDetails().Select_Game(); }
-bool frmMain::Has_Games() const { return lvwGame()->topLevelItemCount() > 0; }
-void frmMain::Put_Game() { gameDetails().Put_Game(); }
-void frmMain::Clear_Game_Fields() { gameDetails().Clear_Game_Fields(); }
-void frmMain::Set_Default_Issues() { gameDetails().Set_Default_Issues(); }
+bool frmMain::Load_All_Games() {
+    return gameDetails().Load_All_Games();
+}
+void frmMain::Add_Games_Listview(db::Recordset& recset) {
+    gameDetails().Add_Games_Listview(recset);
+}
+void frmMain::Show_Record_Counts() {
+    gameDetails().Show_Record_Counts();
+}
+void frmMain::Select_Game() {
+    gameDetails().Select_Game();
+}
+bool frmMain::Has_Games() const {
+    return lvwGame()->topLevelItemCount() > 0;
+}
+void frmMain::Put_Game() {
+    gameDetails().Put_Game();
+}
+void frmMain::Clear_Game_Fields() {
+    gameDetails().Clear_Game_Fields();
+}
+void frmMain::Set_Default_Issues() {
+    gameDetails().Set_Default_Issues();
+}
 
-void frmMain::setCurrentTab(int index) { tabGames->setCurrentIndex(index); }
-int frmMain::currentTab() const { return tabGames->currentIndex(); }
-QString frmMain::currentTabCaption() const { return tabGames->tabText(tabGames->currentIndex()); }
+void frmMain::setCurrentTab(int index) {
+    tabGames->setCurrentIndex(index);
+}
+int frmMain::currentTab() const {
+    return tabGames->currentIndex();
+}
+QString frmMain::currentTabCaption() const {
+    return tabGames->tabText(tabGames->currentIndex());
+}
 
 void frmMain::cmdAbout_Click() {
     frmAbout about(this);
@@ -88,6 +112,20 @@ void frmMain::cmdDocs_Click() {
                      ui::Buttons::Ok, ui::Icon::Information);
 }
 
+bool frmMain::Upgrade_Database(int step) {
+    try {
+        db::applyUpgradeStep(general::connection(), step);
+        return true;
+    } catch (const db::DbError& e) {
+        prompts_.message(QStringLiteral("There was an error creating a table in the database. "
+                                        "Please send a bug report to the Author (%1). %2")
+                             .arg(QStringLiteral("support@tapevault.example"), e.description),
+                         QStringLiteral("Error upgrading database"), ui::Buttons::Ok,
+                         ui::Icon::Critical);
+        return false;
+    }
+}
+
 void frmMain::cmdUpgrade_Click() {
     int step = db::Check_Version(general::connection());
     if (step == 0) {
@@ -97,17 +135,7 @@ void frmMain::cmdUpgrade_Click() {
                          ui::Icon::Information);
         return;
     }
-    bool upgraded = true;
-    try {
-        db::applyUpgradeStep(general::connection(), step);
-    } catch (const db::DbError& e) {
-        upgraded = false;
-        prompts_.message(QStringLiteral("There was an error creating a table in the database. "
-                                        "Please send a bug report to the Author (%1). %2")
-                             .arg(QStringLiteral("support@tapevault.example"), e.description),
-                         QStringLiteral("Error upgrading database"), ui::Buttons::Ok,
-                         ui::Icon::Critical);
-    }
+    const bool upgraded = Upgrade_Database(step);
     if (upgraded) {
         prompts_.message(QStringLiteral("The Database has been upgraded to Version %1").arg(step),
                          QStringLiteral("Upgrade Succesful"), ui::Buttons::Ok,
@@ -131,8 +159,14 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void frmMain::dragEnterEvent(QDragEnterEvent* event) { media::dragEnter(*this, event); }
-void frmMain::dragMoveEvent(QDragMoveEvent* event) { media::dragMove(*this, event); }
-void frmMain::dropEvent(QDropEvent* event) { media::drop(*this, event); }
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    media::dragEnter(*this, event);
+}
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+    media::dragMove(*this, event);
+}
+void frmMain::dropEvent(QDropEvent* event) {
+    media::drop(*this, event);
+}
 
 } // namespace app

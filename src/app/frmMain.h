@@ -59,6 +59,8 @@ public:
     // True once the start-up got past the version check and loaded the lists.
     bool Load_All();
     void Load_Configuration();
+    // Runs one upgrade step; shows its own box and returns false when a statement fails.
+    bool Upgrade_Database(int step);
 
     // Enable patterns: "1" enables the button of that index, anything else disables it.
     void Set_Action_Buttons(const QString& pattern);

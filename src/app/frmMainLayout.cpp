@@ -119,7 +119,8 @@ void frmMain::buildWindow() {
         cmdAction[i]->setMinimumWidth(76);
     }
     // Left to right: Search, Save, Delete, Add, Cancel.
-    for (int i : {4, 0, 1, 2, 3}) bottom->addWidget(cmdAction[i]);
+    for (int i : {4, 0, 1, 2, 3})
+        bottom->addWidget(cmdAction[i]);
     outer->addLayout(bottom);
 
     setFixedSize(860, 640);

@@ -72,15 +72,18 @@ void frmMain::Load_Configuration() {
     db::Database& db = general::connection();
     try {
         try {
-            db::Recordset rs = db.openRecordset(QStringLiteral("SELECT create_backup FROM Configuration;"));
+            db::Recordset rs =
+                db.openRecordset(QStringLiteral("SELECT create_backup FROM Configuration;"));
             utilities().chkBackup->blockSignals(true);
-            utilities().chkBackup->setChecked(!rs.eof() && rs.field(QStringLiteral("create_backup")).toBool());
+            utilities().chkBackup->setChecked(!rs.eof() &&
+                                              rs.field(QStringLiteral("create_backup")).toBool());
             utilities().chkBackup->blockSignals(false);
         } catch (const db::DbError& e) {
             if (e.number != db::kNoCurrentRecord) throw;
         }
         try {
-            db::Recordset rs = db.openRecordset(QStringLiteral("SELECT priority FROM Configuration;"));
+            db::Recordset rs =
+                db.openRecordset(QStringLiteral("SELECT priority FROM Configuration;"));
             if (rs.eof()) {
                 rs.close();
                 // An empty table gets the one row every setting is stored in.
@@ -124,6 +127,8 @@ bool frmMain::Load_All() {
         gameDetails().Load_Issue_Lists();
         files().Load_Emulator_List();
         iSelected_Item = 1;
+        // As after any load, the first game is the list's selected item.
+        if (Has_Games()) lvwGame()->setCurrentItem(lvwGame()->topLevelItem(0));
         Show_Record_Counts();
     } catch (const db::DbError& e) {
         prompts_.message(e.description, QStringLiteral("Load_All"), ui::Buttons::Ok,
@@ -138,9 +143,12 @@ void frmMain::Disable_All() {
     Set_Action_Buttons(QStringLiteral("00000"));
     Set_Picture_Buttons(QStringLiteral("000"));
     gameDetails().cmdReload->setEnabled(false);
-    for (QPushButton* b : files().cmdEmuAction) b->setEnabled(false);
-    for (QPushButton* b : files().cmdROMRemove) b->setEnabled(false);
-    for (QPushButton* b : files().cmdROMSelect) b->setEnabled(false);
+    for (QPushButton* b : files().cmdEmuAction)
+        b->setEnabled(false);
+    for (QPushButton* b : files().cmdROMRemove)
+        b->setEnabled(false);
+    for (QPushButton* b : files().cmdROMSelect)
+        b->setEnabled(false);
 }
 
 void frmMain::tabChanged(int index) {

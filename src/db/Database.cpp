@@ -8,8 +8,8 @@
 namespace db {
 
 DbError errorFrom(sqlite3* handle, int rc) {
-    QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
-                          : QString::fromUtf8(sqlite3_errstr(rc));
+    QString text =
+        handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
     return DbError(rc, text);
 }
 
@@ -35,8 +35,7 @@ Database::~Database() {
 
 void Database::open(const QString& path) {
     QFileInfo info(path);
-    if (!info.isFile())
-        throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (!info.isFile()) throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {

@@ -23,10 +23,10 @@ struct Magazine {
 };
 
 void insertIssue(Database& db, const Magazine& m, int code, const QString& name) {
-    db.execute(QStringLiteral("INSERT INTO %1 (%2, %3, CoverFile) VALUES (?, ?, '')")
-                   .arg(QLatin1String(m.table), QLatin1String(m.codeColumn),
-                        QLatin1String(m.nameColumn)),
-               {code, name});
+    db.execute(
+        QStringLiteral("INSERT INTO %1 (%2, %3, CoverFile) VALUES (?, ?, '')")
+            .arg(QLatin1String(m.table), QLatin1String(m.codeColumn), QLatin1String(m.nameColumn)),
+        {code, name});
 }
 
 } // namespace
@@ -42,14 +42,15 @@ void fillIssueTables(Database& db) {
 
     // Crash: monthly from February 1984 to issue 93, then December 1991 to April 1992.
     for (int n = 1; n <= 98; ++n) {
-        QDate cover = n <= 93 ? QDate(1984, 2, 1).addMonths(n - 1)
-                              : QDate(1991, 12, 1).addMonths(n - 94);
+        QDate cover =
+            n <= 93 ? QDate(1984, 2, 1).addMonths(n - 1) : QDate(1991, 12, 1).addMonths(n - 94);
         insertIssue(db, crash, n, issueName(n, cover));
     }
     insertIssue(db, crash, 99, QStringLiteral("Not Known"));
     insertIssue(db, crash, 100, QStringLiteral("Not Reviewed"));
 
-    for (int n = 1; n <= 134; ++n) insertIssue(db, su, n, issueName(n));
+    for (int n = 1; n <= 134; ++n)
+        insertIssue(db, su, n, issueName(n));
     insertIssue(db, su, 135, QStringLiteral("Not Reviewed"));
     insertIssue(db, su, 136, QStringLiteral("Not Known"));
 
@@ -59,7 +60,8 @@ void fillIssueTables(Database& db) {
     insertIssue(db, ysinc, 94, QStringLiteral("Not Reviewed"));
     insertIssue(db, ysinc, 95, QStringLiteral("Not Known"));
 
-    for (int n = 1; n <= 21; ++n) insertIssue(db, yspec, n, issueName(n));
+    for (int n = 1; n <= 21; ++n)
+        insertIssue(db, yspec, n, issueName(n));
     insertIssue(db, yspec, 25, QStringLiteral("Not Known"));
     insertIssue(db, yspec, 26, QStringLiteral("Not Reviewed"));
 }

@@ -100,11 +100,14 @@ bool match(const Pattern& p, const std::u32string& s) {
             return false;
         }
     }
-    while (pi < p.size() && p[pi].kind == Token::Any) ++pi;
+    while (pi < p.size() && p[pi].kind == Token::Any)
+        ++pi;
     return pi == p.size();
 }
 
-void deletePattern(void* p) { delete static_cast<std::optional<Pattern>*>(p); }
+void deletePattern(void* p) {
+    delete static_cast<std::optional<Pattern>*>(p);
+}
 
 QString argText(sqlite3_value* v) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),

@@ -79,8 +79,10 @@ void createDatabaseFile(const QString& path, int version) {
     Database db;
     db.open(path);
     db.transaction([&] {
-        for (const char* sql : kBaseLayout) db.execute(QString::fromLatin1(sql));
-        for (int step = 2; step <= version; ++step) applyUpgradeStep(db, step);
+        for (const char* sql : kBaseLayout)
+            db.execute(QString::fromLatin1(sql));
+        for (int step = 2; step <= version; ++step)
+            applyUpgradeStep(db, step);
         fillIssueTables(db);
         if (version >= 2)
             db.execute("INSERT INTO Configuration (Config_Type, priority, create_backup) "

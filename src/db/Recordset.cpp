@@ -30,9 +30,9 @@ Value readColumn(sqlite3_stmt* stmt, int i) {
         return Value(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
                                          sqlite3_column_bytes(stmt, i))));
     default:
-        return Value(QVariant(QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-            sqlite3_column_bytes(stmt, i))));
+        return Value(
+            QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                       sqlite3_column_bytes(stmt, i))));
     }
 }
 
@@ -60,7 +60,9 @@ Recordset::Recordset(sqlite3_stmt* stmt, QString sql) : state_(std::make_unique<
     }
 }
 
-Recordset::~Recordset() { close(); }
+Recordset::~Recordset() {
+    close();
+}
 
 void Recordset::close() {
     if (!state_) return;
@@ -91,8 +93,7 @@ bool Recordset::eof() const {
 
 void Recordset::moveNext() {
     requireOpen();
-    if (state_->eof)
-        throw DbError(kNoCurrentRecord, QStringLiteral("No current record."));
+    if (state_->eof) throw DbError(kNoCurrentRecord, QStringLiteral("No current record."));
     if (state_->cached) {
         state_->eof = true;
         state_->row.clear();
@@ -103,15 +104,15 @@ void Recordset::moveNext() {
 
 void Recordset::moveLast() {
     requireOpen();
-    if (state_->eof)
-        throw DbError(kNoCurrentRecord, QStringLiteral("No current record."));
+    if (state_->eof) throw DbError(kNoCurrentRecord, QStringLiteral("No current record."));
     if (state_->cached) return;
     std::vector<Value> last;
     int n = sqlite3_column_count(state_->stmt);
     while (!state_->eof) {
         last.clear();
         last.reserve(n);
-        for (int i = 0; i < n; ++i) last.push_back(readColumn(state_->stmt, i));
+        for (int i = 0; i < n; ++i)
+            last.push_back(readColumn(state_->stmt, i));
         step();
     }
     state_->row = std::move(last);

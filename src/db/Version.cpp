@@ -61,7 +61,8 @@ QStringList upgradeStatements(int step) {
 }
 
 void applyUpgradeStep(Database& db, int step) {
-    for (const QString& sql : upgradeStatements(step)) db.execute(sql);
+    for (const QString& sql : upgradeStatements(step))
+        db.execute(sql);
 }
 
 } // namespace db

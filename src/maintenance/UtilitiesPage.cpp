@@ -66,8 +66,8 @@ UtilitiesPage::UtilitiesPage(app::frmMain& main) : main_(main) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(draDB);
     layout->addStretch(1);
-}
 
-bool UtilitiesPage::Backup_Database() { return false; }
+    connectMaintenance();
+}
 
 } // namespace maintenance

@@ -21,8 +21,11 @@ class UtilitiesPage : public QWidget {
 public:
     explicit UtilitiesPage(app::frmMain& main);
 
-    // Copies the database file over the backup; true on success.
+    // Backup: true when the backup file exists; copying the database over it.
+    bool Backup_Exists();
     bool Backup_Database();
+    // The backup file, "Spectrum Software Database.bak" beside the database.
+    static QString backupPath();
 
     QGroupBox* draDB = nullptr;
     std::array<QLabel*, 9> lblUtility{};
@@ -37,6 +40,13 @@ public:
     std::array<QPushButton*, 2> cmdPath{}; // default ROM folder, default image folder
 
 private:
+    // Backup, Repair and Clear (Backup.cpp, CompactClear.cpp).
+    void connectMaintenance();
+    void cmdBackup_Click();
+    void chkBackup_Click(bool checked);
+    void cmdCompact_Click();
+    void cmdClearDB_Click();
+
     app::frmMain& main_;
 };
 

@@ -1,13 +1,263 @@
 #include "media/Drops.h"
 
+#include "app/General.h"
 #include "app/frmMain.h"
+#include "db/Database.h"
+#include "emulators/FilesPage.h"
+#include "media/PicturesPage.h"
+#include "ui/Prompts.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
 
 namespace media {
 
-void dragEnter(app::frmMain&, QDragEnterEvent* event) { event->ignore(); }
-void dragMove(app::frmMain&, QDragMoveEvent* event) { event->ignore(); }
-void drop(app::frmMain&, QDropEvent* event) { event->ignore(); }
+namespace {
+
+enum class Target { None, Frame, Tab };
+
+// Which handler a drop at this point of the window belongs to. The picture and its title
+// list are targets of their own that do nothing with a drop; so is the rest of the window
+// outside the tab control.
+Target targetAt(app::frmMain& main, QPoint pos) {
+    QWidget* w = main.childAt(pos);
+    if (!w) return Target::None;
+    PicturesPage& pics = main.pictures();
+    if (w == pics.picDestination || pics.picDestination->isAncestorOf(w) || w == pics.cboPics ||
+        pics.cboPics->isAncestorOf(w))
+        return Target::None;
+    if (w == pics.fraPics || pics.fraPics->isAncestorOf(w)) return Target::Frame;
+    if (w == main.tabGames || main.tabGames->isAncestorOf(w)) return Target::Tab;
+    return Target::None;
+}
+
+struct Dropped {
+    QStringList paths; // a local file's path, or the address of anything else
+    bool fromFileManager = false;
+};
+
+// Only plain files dragged in from outside the program count as coming from a file manager.
+Dropped readDrop(const QDropEvent* event) {
+    Dropped d;
+    const QMimeData* mime = event->mimeData();
+    bool allLocal = true;
+    if (mime && mime->hasUrls()) {
+        for (const QUrl& url : mime->urls()) {
+            if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+                d.paths << url.toLocalFile();
+            } else {
+                allLocal = false;
+                d.paths << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+            }
+        }
+    }
+    d.fromFileManager = !d.paths.isEmpty() && allLocal && event->source() == nullptr;
+    return d;
+}
+
+// The program keeps only the path: the source must never take the drop for a move and
+// delete its file.
+void acceptWithoutMove(QDropEvent* event) {
+    if (event->possibleActions() & Qt::LinkAction) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    } else if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void info(app::frmMain& main, const QString& text, const QString& title) {
+    main.prompts().message(text, title, ui::Buttons::Ok, ui::Icon::Information);
+}
+void critical(app::frmMain& main, const QString& text, const QString& title) {
+    main.prompts().message(text, title, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+// The selected saved game's ID; empty, after saying so, when there is none.
+QString gameForDrop(app::frmMain& main) {
+    QString id = main.selectedGameTag();
+    if (id.isEmpty())
+        info(main, QStringLiteral("Please select a saved game before dropping files onto it."),
+             QStringLiteral("No Game Selected"));
+    return id;
+}
+
+bool addDroppedImage(app::frmMain& main, const QString& path) {
+    const QString gameId = gameForDrop(main);
+    return !gameId.isEmpty() && main.pictures().addPicture(gameId, path);
+}
+
+bool dropOnFrame(app::frmMain& main, const Dropped& d) {
+    if (d.paths.size() >= 2) {
+        info(main, QStringLiteral("Please drag only one item at a time."),
+             QStringLiteral("One Item Only"));
+        return false;
+    }
+    if (!d.fromFileManager) {
+        critical(
+            main,
+            QStringLiteral("Please drag and drop imgae files from Windows Explorer only please."),
+            QStringLiteral("error"));
+        return false;
+    }
+    if (!DragImageFileCheck(d.paths[0])) {
+        critical(main, QStringLiteral("Valid image files only (.gif, .jpg, .bmp)"),
+                 QStringLiteral("Invalid File Type"));
+        return false;
+    }
+    return addDroppedImage(main, d.paths[0]);
+}
+
+struct GameFileType {
+    const char* type;
+    const char* column;
+    int row; // row of the Files tab
+};
+const GameFileType kGameFileTypes[] = {
+    {"SNA", "SNAPath", 0}, {"Z80", "Z80Path", 1}, {"TAP", "TAPPath", 2}, {"TZX", "TZXPath", 3}};
+
+bool dropOnTab(app::frmMain& main, const Dropped& d) {
+    if (d.paths.size() >= 2) {
+        info(main, QStringLiteral("Please drag items one at a time only."),
+             QStringLiteral("One Item Only"));
+        return false;
+    }
+    const auto imageFromElsewhere = [&main] {
+        critical(
+            main,
+            QStringLiteral("Please drag and drop image files from Windows Explorer only please."),
+            QStringLiteral("Image Error"));
+        return false;
+    };
+    // Nothing named at all: it cannot have come from the file manager.
+    if (d.paths.isEmpty()) return imageFromElsewhere();
+
+    const QString f = d.paths[0];
+    const QString t = f.right(3).toUpper();
+    if (t == QLatin1String("JPG") || t == QLatin1String("BMP") || t == QLatin1String("GIF")) {
+        if (!d.fromFileManager) return imageFromElsewhere();
+        return addDroppedImage(main, f);
+    }
+    const GameFileType* type = nullptr;
+    for (const GameFileType& g : kGameFileTypes)
+        if (t == QLatin1String(g.type)) type = &g;
+    if (!type) {
+        info(main,
+             QStringLiteral("Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, "
+                            ".TAP, .TZX)"),
+             QStringLiteral("Invalid File Type"));
+        return false;
+    }
+    if (!d.fromFileManager) {
+        critical(
+            main,
+            QStringLiteral("Please drag and drop ROM Files from Windows Explorer only please."),
+            QStringLiteral("ROM Error"));
+        return false;
+    }
+    const QString gameId = gameForDrop(main);
+    if (gameId.isEmpty()) return false;
+    try {
+        general::connection().execute(
+            QStringLiteral("UPDATE Game SET %1=? WHERE ID =?;").arg(QLatin1String(type->column)),
+            {f, gameId.toLongLong()});
+    } catch (const db::DbError& e) {
+        critical(main,
+                 QStringLiteral("There was an error whilst storing the game file. ") +
+                     e.description,
+                 QStringLiteral("Game File Error"));
+        return false;
+    }
+    main.files().romBox(type->row)->setText(f);
+    main.prompts().message(QStringLiteral("Game: ") + f + QStringLiteral(" added to ") +
+                               main.selectedItem()->text(0),
+                           QString(), ui::Buttons::Ok, ui::Icon::None);
+    return true;
+}
+
+// Hands drags over the window's own widgets to the window, at the same point.
+class DropRouter : public QObject {
+public:
+    DropRouter(app::frmMain& main, QObject* owner) : QObject(owner), main_(main) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        if (!watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == &main_ || !main_.isAncestorOf(w)) return false;
+        auto* e = static_cast<QDropEvent*>(event);
+        if (e->source()) return false; // drags within the program keep their own meaning
+        const QPoint pos = w->mapTo(&main_, e->position().toPoint());
+        if (type == QEvent::Drop) {
+            QDropEvent copy(pos, e->possibleActions(), e->mimeData(), e->buttons(), e->modifiers());
+            drop(main_, &copy);
+            e->setDropAction(copy.dropAction());
+            e->setAccepted(copy.isAccepted());
+        } else {
+            QDragMoveEvent copy(pos, e->possibleActions(), e->mimeData(), e->buttons(),
+                                e->modifiers());
+            copy.setDropAction(e->dropAction());
+            // An enter must be taken up or no moves follow; each move decides by its place.
+            if (type == QEvent::DragEnter)
+                acceptWithoutMove(&copy);
+            else
+                dragMove(main_, &copy);
+            e->setDropAction(copy.dropAction());
+            e->setAccepted(copy.isAccepted());
+        }
+        return true;
+    }
+
+private:
+    app::frmMain& main_;
+};
+
+} // namespace
+
+bool DragImageFileCheck(const QString& path) {
+    const QString t = path.right(3).trimmed().toUpper();
+    return t == QLatin1String("BMP") || t == QLatin1String("JPG") || t == QLatin1String("GIF");
+}
+
+void dragEnter(app::frmMain&, QDragEnterEvent* event) {
+    acceptWithoutMove(event);
+}
+
+void dragMove(app::frmMain& main, QDragMoveEvent* event) {
+    if (targetAt(main, event->position().toPoint()) == Target::None)
+        event->ignore();
+    else
+        acceptWithoutMove(event);
+}
+
+void drop(app::frmMain& main, QDropEvent* event) {
+    const Target target = targetAt(main, event->position().toPoint());
+    bool taken = false;
+    if (target == Target::Frame)
+        taken = dropOnFrame(main, readDrop(event));
+    else if (target == Target::Tab)
+        taken = dropOnTab(main, readDrop(event));
+    if (taken)
+        acceptWithoutMove(event);
+    else
+        event->ignore();
+}
+
+void routeDropsToWindow(app::frmMain& main, QObject* owner) {
+    qApp->installEventFilter(new DropRouter(main, owner));
+}
 
 } // namespace media

@@ -1,18 +1,30 @@
 #pragma once
 
+#include <QString>
+
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QObject;
 
 namespace app {
 class frmMain;
 }
 
-// Files dragged from a file manager onto the main window.
+// Files dragged from a file manager onto the main window: images become pictures of the
+// selected game, emulator files its file of that type.
 namespace media {
 
 void dragEnter(app::frmMain& main, QDragEnterEvent* event);
 void dragMove(app::frmMain& main, QDragMoveEvent* event);
 void drop(app::frmMain& main, QDropEvent* event);
+
+// True when the last three characters of the path, trimmed and upper-cased, are BMP, JPG
+// or GIF.
+bool DragImageFileCheck(const QString& path);
+
+// Text boxes and lists inside the window would take a dragged file as text of their own;
+// drags from outside the program are handed to the window instead. `owner` owns the filter.
+void routeDropsToWindow(app::frmMain& main, QObject* owner);
 
 } // namespace media

@@ -24,6 +24,10 @@ public:
 
     // Refills the poke list with the pokes of the game with this ID.
     void Load_Pokes(const QString& gameId);
+    // Lists a poke and, when `save` is set, stores it. False when storing failed.
+    bool Add_Poke(const QString& poke, const QString& description, qint64 pokeId, bool save);
+    // Deletes every row with these three values and list item iSelected_Poke.
+    bool Delete_Poke(qint64 pokeId, const QString& poke, const QString& description);
 
     QTreeWidget* lvwPokes = nullptr;
     QLineEdit* txtPoke = nullptr;
@@ -32,9 +36,13 @@ public:
     QPlainTextEdit* txtNotes = nullptr;
     QPushButton* cmdDocs = nullptr;
 
+    // 1-based index of the poke last clicked; 0 before the first click.
     int iSelected_Poke = 0;
 
 private:
+    void lvwPokes_ItemClick();
+    void cmdPoke_Click(int index);
+
     app::frmMain& main_;
 };
 

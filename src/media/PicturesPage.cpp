@@ -1,14 +1,45 @@
 #include "media/PicturesPage.h"
 
+#include "app/General.h"
 #include "app/frmMain.h"
+#include "db/Database.h"
+#include "media/Drops.h"
+#include "reviews/FitPicture.h"
+#include "ui/Prompts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace media {
+
+namespace {
+const QString kImageFilter = QStringLiteral("Image Files (*.jpg;*.bmp;*.gif)|*.gif;*.jpg;*.bmp");
+
+QVariant idValue(const QString& gameId) {
+    return gameId.toLongLong();
+}
+} // namespace
+
+void PictureBox::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void PictureBox::clearPicture() {
+    picture_ = QPixmap();
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    reviews::Fit_Picture(picture_, painter, QSizeF(size()));
+}
 
 PicturesPage::PicturesPage(app::frmMain& main) : main_(main) {
     setObjectName(QStringLiteral("pagePictures"));
@@ -19,7 +50,7 @@ PicturesPage::PicturesPage(app::frmMain& main) : main_(main) {
     cboPics = new QComboBox(fraPics);
     cboPics->setObjectName(QStringLiteral("cboPics"));
     cboPics->setEditable(false);
-    picDestination = new QWidget(fraPics);
+    picDestination = new PictureBox(fraPics);
     picDestination->setObjectName(QStringLiteral("picDestination"));
     picDestination->setFixedSize(257, 289);
 
@@ -30,22 +61,236 @@ PicturesPage::PicturesPage(app::frmMain& main) : main_(main) {
         cmdPics[i] = new QPushButton(QLatin1String(captions[i]), fraPics);
         cmdPics[i]->setObjectName(QStringLiteral("cmdPics(%1)").arg(i));
         cmdPics[i]->setToolTip(QLatin1String(tips[i]));
+        connect(cmdPics[i], &QPushButton::clicked, this, [this, i] { cmdPics_Click(i); });
     }
+    connect(cboPics, &QComboBox::activated, this, [this] { cboPics_Click(); });
 
     auto* frame = new QVBoxLayout(fraPics);
     frame->addWidget(cboPics);
     frame->addWidget(picDestination, 1, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (int i : {2, 1, 0}) buttons->addWidget(cmdPics[i]);
+    for (int i : {2, 1, 0})
+        buttons->addWidget(cmdPics[i]);
     frame->addLayout(buttons);
 
     auto* layout = new QHBoxLayout(this);
     layout->addStretch(1);
     layout->addWidget(fraPics, 0, Qt::AlignTop);
     layout->addStretch(1);
+
+    routeDropsToWindow(main, this);
 }
 
-void PicturesPage::Load_Pic_Titles() {}
+void PicturesPage::reportError(const QString& text, const QString& title) {
+    main_.prompts().message(text, title, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+void PicturesPage::Load_Pic_Titles() {
+    picDestination->clearPicture();
+    const QString gameId = main_.selectedGameTag();
+    if (gameId.isEmpty()) return;
+    cboPics->clear();
+    QStringList titles;
+    try {
+        db::Recordset rs = general::connection().openRecordset(
+            QStringLiteral("SELECT * FROM Game INNER JOIN Pictures ON Game.PicID = Pictures.PicID "
+                           "WHERE Game.PicID=? ORDER BY Pictures.rowid"),
+            {idValue(gameId)});
+        for (; !rs.eof(); rs.moveNext())
+            titles << rs.field(QStringLiteral("Title")).toString();
+    } catch (const db::DbError& e) {
+        reportError(QStringLiteral("There was an error whilst retrieving the pictures. ") +
+                        e.description,
+                    QStringLiteral("Pictures not loaded"));
+        return;
+    }
+    if (titles.isEmpty()) return;
+    {
+        QSignalBlocker quiet(cboPics);
+        cboPics->addItems(titles);
+        cboPics->setCurrentIndex(0);
+    }
+    cboPics_Click();
+}
+
+void PicturesPage::cboPics_Click() {
+    if (!cboPics->currentText().isEmpty() && Show_Picture())
+        main_.Set_Picture_Buttons(QStringLiteral("111"));
+}
+
+bool PicturesPage::loadPicture(const QString& path, QString* error) {
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error) *error = reader.errorString();
+        return false;
+    }
+    picSource = QPixmap::fromImage(image);
+    picDestination->setPicture(picSource);
+    picDestination->show();
+    return true;
+}
+
+bool PicturesPage::Show_Picture() {
+    const QString title = cboPics->currentText();
+    QString error;
+    try {
+        db::Recordset rs = general::connection().openRecordset(
+            QStringLiteral("SELECT * FROM Pictures WHERE PicID=? AND Title=?;"),
+            {idValue(main_.selectedGameTag()), title});
+        if (rs.eof()) return false;
+        main_.picPath = rs.field(QStringLiteral("Path")).toString();
+        if (loadPicture(main_.picPath, &error)) return true;
+    } catch (const db::DbError& e) {
+        error = e.description;
+    }
+    const ui::Answer answer = main_.prompts().message(
+        QStringLiteral("There was an error loading the image. ") + error + QStringLiteral("\n\n") +
+            QString(38, QLatin1Char(' ')) + QStringLiteral("Do you wish to delete this reference?"),
+        QStringLiteral("Image: ") + title, ui::Buttons::YesNo, ui::Icon::None);
+    if (answer == ui::Answer::Yes) {
+        const QString gameId = main_.selectedGameTag();
+        Delete_Pic();
+        Load_Pic_Titles();
+        afterLastPicture(gameId);
+    }
+    return false;
+}
+
+bool PicturesPage::Delete_Pic() {
+    try {
+        general::connection().execute(
+            QStringLiteral("DELETE FROM Pictures WHERE PicID=? AND Title=?;"),
+            {idValue(main_.selectedGameTag()), cboPics->currentText()});
+        return true;
+    } catch (const db::DbError& e) {
+        reportError(QStringLiteral("There was an error deleting the image. ") + e.description,
+                    QStringLiteral("frmMain.Delete_Pic"));
+        return false;
+    }
+}
+
+void PicturesPage::afterLastPicture(const QString& gameId) {
+    if (cboPics->count() > 0 || gameId.isEmpty()) return;
+    try {
+        // No pictures left: the game no longer counts as one with images.
+        general::connection().execute(QStringLiteral("UPDATE Game SET PicID=NULL WHERE ID=?;"),
+                                      {idValue(gameId)});
+    } catch (const db::DbError& e) {
+        reportError(QStringLiteral("There was an error whilst updating the game's images. ") +
+                        e.description,
+                    QStringLiteral("Delete Image Error"));
+    }
+    picDestination->hide();
+}
+
+void PicturesPage::cmdPics_Click(int index) {
+    switch (index) {
+    case 0:
+        deleteClicked();
+        break;
+    case 1:
+        addClicked();
+        break;
+    case 2:
+        editClicked();
+        break;
+    }
+}
+
+void PicturesPage::deleteClicked() {
+    const QString gameId = main_.selectedGameTag();
+    // Titles left over from another game (none is selected now) are not this game's.
+    if (cboPics->currentText().isEmpty() || gameId.isEmpty()) {
+        reportError(QStringLiteral("A Picture must be selected before Pictures can be Deleted."),
+                    QStringLiteral("Invalid Picture Delete"));
+        return;
+    }
+    if (!Delete_Pic()) {
+        main_.prompts().message(QStringLiteral("Image not deleted."), QStringLiteral("Not deleted"),
+                                ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    main_.prompts().message(QStringLiteral("Image deleted."), QStringLiteral("Deleted"),
+                            ui::Buttons::Ok, ui::Icon::Information);
+    Load_Pic_Titles(); // shows the first of the remaining pictures
+    afterLastPicture(gameId);
+}
+
+QString PicturesPage::askTitle() {
+    // A blank title could never be chosen, shown or deleted again: ask until one is given.
+    QString title;
+    while (title.isEmpty())
+        title = main_.prompts()
+                    .inputBox(QStringLiteral("Please enter a description for this image:"),
+                              QStringLiteral("Image Description"))
+                    .trimmed();
+    return title;
+}
+
+bool PicturesPage::addPicture(const QString& gameId, const QString& path) {
+    const QString title = askTitle();
+    const QString file = path.trimmed();
+    try {
+        db::Database& db = general::connection();
+        db.execute(QStringLiteral("UPDATE Game SET PicID=? WHERE ID=?;"),
+                   {idValue(gameId), idValue(gameId)});
+        db.execute(QStringLiteral("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,?);"),
+                   {idValue(gameId), file, title});
+    } catch (const db::DbError& e) {
+        reportError(QStringLiteral("There was an error whilst adding the image. ") + e.description,
+                    QStringLiteral("Add Image Error"));
+        return false;
+    }
+    Load_Pic_Titles();
+    QString error;
+    if (!loadPicture(file, &error))
+        reportError(QStringLiteral("There was an error loading the image. ") + error,
+                    QStringLiteral("Image: ") + title);
+    return true;
+}
+
+void PicturesPage::addClicked() {
+    const QString gameId = main_.selectedGameTag();
+    if (gameId.isEmpty()) {
+        reportError(QStringLiteral("A game must be selected before Pictures can be added."),
+                    QStringLiteral("Invalid Picture Add"));
+        return;
+    }
+    const QString file = main_.prompts().openFile(
+        kImageFilter, general::Get_Default_Image_Path(main_.prompts()), QString());
+    if (file.trimmed().isEmpty()) return;
+    addPicture(gameId, file);
+}
+
+void PicturesPage::editClicked() {
+    const QString gameId = main_.selectedGameTag();
+    const QString oldTitle = cboPics->currentText();
+    if (oldTitle.isEmpty() || gameId.isEmpty()) {
+        reportError(QStringLiteral("A Picture must be selected before it can be edited."),
+                    QStringLiteral("Invalid Picture Edit"));
+        return;
+    }
+    const QString file = main_.prompts().openFile(kImageFilter, main_.picPath, QString()).trimmed();
+    if (file.isEmpty()) return;
+    const QString title = askTitle();
+    try {
+        db::Database& db = general::connection();
+        db.execute(QStringLiteral("UPDATE Pictures SET Path=?,Title=? WHERE PicID=? AND Title=?;"),
+                   {file, title, idValue(gameId), oldTitle});
+        db.execute(QStringLiteral("UPDATE Game SET PicID = ? WHERE ID=?;"),
+                   {idValue(gameId), idValue(gameId)});
+    } catch (const db::DbError& e) {
+        reportError(QStringLiteral("There was an error whilst editing the image. ") + e.description,
+                    QStringLiteral("Edit Image Error"));
+        return;
+    }
+    Load_Pic_Titles();
+    QString error;
+    if (!loadPicture(file, &error))
+        reportError(QStringLiteral("There was an error loading the image. ") + error,
+                    QStringLiteral("Image: ") + title);
+}
 
 } // namespace media

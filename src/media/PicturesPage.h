@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+#include <QString>
 #include <QWidget>
 #include <array>
 
@@ -13,6 +15,22 @@ class frmMain;
 
 namespace media {
 
+// A borderless surface that paints one picture as large as fits, undistorted and centred.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr) : QWidget(parent) {}
+    void setPicture(const QPixmap& picture);
+    void clearPicture();
+    const QPixmap& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
 // Tab "Pictures": the frame "Images" with the shown game's picture titles, the picture
 // itself fitted to its area, and Delete, Add and Edit.
 class PicturesPage : public QWidget {
@@ -20,15 +38,37 @@ class PicturesPage : public QWidget {
 public:
     explicit PicturesPage(app::frmMain& main);
 
-    // Refills cboPics with the titles of the selected game's pictures.
+    // Refills cboPics with the titles of the selected game's pictures and shows the first.
     void Load_Pic_Titles();
+    // Shows the picture whose title cboPics holds; offers to delete a reference that fails.
+    bool Show_Picture();
+    // Deletes the rows of the picture whose title cboPics holds.
+    bool Delete_Pic();
+
+    // Asks for a title until one is given, stores `path` as a new picture of the game and
+    // shows it. Used by Add and by files dropped on the window.
+    bool addPicture(const QString& gameId, const QString& path);
 
     QGroupBox* fraPics = nullptr;
     QComboBox* cboPics = nullptr;
-    QWidget* picDestination = nullptr;
+    PictureBox* picDestination = nullptr;
     std::array<QPushButton*, 3> cmdPics{}; // Delete, Add, Edit
+    // The image last loaded (kept off screen; picDestination paints it fitted).
+    QPixmap picSource;
 
 private:
+    void cboPics_Click();
+    void cmdPics_Click(int index);
+    void deleteClicked();
+    void addClicked();
+    void editClicked();
+    QString askTitle();
+    // Loads an image file into picSource and paints it; the reason when it cannot be read.
+    bool loadPicture(const QString& path, QString* error = nullptr);
+    // A game left without pictures no longer refers to any, and its picture area goes.
+    void afterLastPicture(const QString& gameId);
+    void reportError(const QString& text, const QString& title);
+
     app::frmMain& main_;
 };
 

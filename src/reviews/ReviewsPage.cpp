@@ -3,9 +3,11 @@
 #include "app/frmMain.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,17 +16,32 @@
 namespace reviews {
 
 namespace {
-// A masthead of our own: the magazine's name in a bold face on a coloured band.
+// A masthead of our own: the magazine's name in a bold face on a coloured band, the
+// type as large as fits with a margin on either side.
+constexpr int kMastheadWidth = 180, kMastheadHeight = 40;
+
 QPixmap masthead(const QString& name, const QColor& band, const QColor& ink) {
-    QPixmap pm(150, 34);
-    pm.fill(band);
+    QPixmap pm(kMastheadWidth, kMastheadHeight);
     QPainter p(&pm);
+    QLinearGradient shade(0, 0, 0, kMastheadHeight);
+    shade.setColorAt(0, band.lighter(125));
+    shade.setColorAt(1, band);
+    p.fillRect(pm.rect(), shade);
+    QColor rule = ink;
+    rule.setAlpha(110);
+    p.fillRect(0, kMastheadHeight - 4, kMastheadWidth, 2, rule);
+
     QFont f(QStringLiteral("Sans Serif"));
     f.setBold(true);
-    f.setPixelSize(name.size() > 8 ? 15 : 22);
+    f.setLetterSpacing(QFont::PercentageSpacing, 104);
+    const QRect text(10, 0, kMastheadWidth - 20, kMastheadHeight - 4);
+    for (int size = 24; size > 8; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(name) <= text.width()) break;
+    }
     p.setFont(f);
     p.setPen(ink);
-    p.drawText(pm.rect(), Qt::AlignCenter, name);
+    p.drawText(text, Qt::AlignCenter, name);
     return pm;
 }
 } // namespace
@@ -40,8 +57,10 @@ ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
         int row, column;
     };
     const Quadrant quadrants[] = {
-        {"imgCrash", "CRASH", QColor(200, 20, 20), Qt::white, "cboCrashIssue", "txtCrashScore", 0, 0},
-        {"imgSU", "SINCLAIR USER", QColor(20, 60, 160), Qt::white, "cboSUIssue", "txtSUScore", 0, 1},
+        {"imgCrash", "CRASH", QColor(200, 20, 20), Qt::white, "cboCrashIssue", "txtCrashScore", 0,
+         0},
+        {"imgSU", "SINCLAIR USER", QColor(20, 60, 160), Qt::white, "cboSUIssue", "txtSUScore", 0,
+         1},
         {"imgYSpec", "YOUR SPECTRUM", QColor(240, 200, 0), Qt::black, "cboYSpecIssue",
          "txtYSpecScore", 1, 0},
         {"Image1", "YOUR SINCLAIR", QColor(20, 140, 60), Qt::white, "cboYSincIssue",
@@ -59,13 +78,15 @@ ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
         auto* logo = new QLabel(this);
         logo->setObjectName(QLatin1String(q.logo));
         logo->setPixmap(masthead(QLatin1String(q.title), q.band, q.ink));
-        logo->setFixedSize(150, 34);
+        logo->setFixedSize(kMastheadWidth, kMastheadHeight);
         *logos[m] = logo;
 
         cmdCover[m] = new QPushButton(QStringLiteral("Cover"), this);
         cmdCover[m]->setObjectName(QStringLiteral("cmdCover(%1)").arg(m));
         cmdCover[m + 4] = new QPushButton(QStringLiteral("Reviews"), this);
         cmdCover[m + 4]->setObjectName(QStringLiteral("cmdCover(%1)").arg(m + 4));
+        for (int i : {m, m + 4})
+            connect(cmdCover[i], &QPushButton::clicked, this, [this, i] { cmdCover_Click(i); });
 
         auto* issue = new QComboBox(this);
         issue->setObjectName(QLatin1String(q.issue));
@@ -80,7 +101,9 @@ ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
 
         auto* box = new QVBoxLayout;
         auto* head = new QHBoxLayout;
+        head->setSpacing(6);
         head->addWidget(logo);
+        head->addSpacing(4);
         head->addWidget(cmdCover[m]);
         head->addWidget(cmdCover[m + 4]);
         head->addStretch(1);
@@ -97,20 +120,28 @@ ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
 
 QComboBox* ReviewsPage::issueBox(int magazine) const {
     switch (magazine) {
-    case 1: return cboCrashIssue;
-    case 2: return cboSUIssue;
-    case 3: return cboYSpecIssue;
-    case 4: return cboYSincIssue;
+    case 1:
+        return cboCrashIssue;
+    case 2:
+        return cboSUIssue;
+    case 3:
+        return cboYSpecIssue;
+    case 4:
+        return cboYSincIssue;
     }
     return nullptr;
 }
 
 QPlainTextEdit* ReviewsPage::reviewBox(int magazine) const {
     switch (magazine) {
-    case 1: return txtCrashScore;
-    case 2: return txtSUScore;
-    case 3: return txtYSpecScore;
-    case 4: return txtYSincScore;
+    case 1:
+        return txtCrashScore;
+    case 2:
+        return txtSUScore;
+    case 3:
+        return txtYSpecScore;
+    case 4:
+        return txtYSincScore;
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -14,6 +15,8 @@ class frmMain;
 
 namespace reviews {
 
+class frmImage;
+
 // Tab "Reviews": one quadrant per magazine with its masthead, Cover and Reviews buttons,
 // issue list and review text. Crash top left, Sinclair User top right, Your Spectrum
 // bottom left, Your Sinclair bottom right.
@@ -25,6 +28,18 @@ public:
     // By magazine number: 1 Crash, 2 Sinclair User, 3 Your Spectrum, 4 Your Sinclair.
     QComboBox* issueBox(int magazine) const;
     QPlainTextEdit* reviewBox(int magazine) const;
+
+    // The Cover (0..3) and Reviews (4..7) buttons.
+    void cmdCover_Click(int index);
+    // The stored cover path of one issue, or an empty text; shows its own error box.
+    QString Get_Cover_File(const QString& table, const QString& issue, const QString& column);
+    // Stores a cover path for one issue; false when the statement failed, with the
+    // engine's description in `error` when given. Shows nothing itself.
+    bool Set_Cover_File(const QString& table, int magazine, const QString& path,
+                        const QString& issue, QString* error = nullptr);
+
+    // The cover viewer while it is open, else null.
+    frmImage* viewer() const;
 
     QLabel* imgCrash = nullptr;
     QLabel* imgSU = nullptr;
@@ -42,7 +57,12 @@ public:
     QPlainTextEdit* txtYSincScore = nullptr;
 
 private:
+    void coverClick(int magazine);
+    void reviewsClick(int magazine);
+    void showCover(int magazine, const QString& caption, const QString& path);
+
     app::frmMain& main_;
+    QPointer<frmImage> viewer_;
 };
 
 } // namespace reviews

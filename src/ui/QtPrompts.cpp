@@ -8,8 +8,7 @@
 
 namespace ui {
 
-Answer QtPrompts::message(const QString& text, const QString& title, Buttons buttons,
-                          Icon icon) {
+Answer QtPrompts::message(const QString& text, const QString& title, Buttons buttons, Icon icon) {
     QMessageBox box(parent_);
     box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);
     box.setText(text);
@@ -51,10 +50,11 @@ QString QtPrompts::openFile(const QString& filter, const QString& initialFolder,
                             const QString& fileName) {
     QString start = initialFolder;
     if (!fileName.isEmpty()) start = QDir(initialFolder).filePath(fileName);
-    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Open"), start,
-                                        toQtFilter(filter));
+    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Open"), start, toQtFilter(filter));
 }
 
-int QtPrompts::runModal(QDialog& dialog) { return dialog.exec(); }
+int QtPrompts::runModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
 } // namespace ui

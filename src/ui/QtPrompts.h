@@ -12,8 +12,7 @@ public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    Answer message(const QString& text, const QString& title, Buttons buttons,
-                   Icon icon) override;
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     QString inputBox(const QString& prompt, const QString& title) override;
     QString openFile(const QString& filter, const QString& initialFolder,
                      const QString& fileName) override;

@@ -10,10 +10,14 @@ TEST(Enums, EmulatorTables) {
         const char* name;
         const char* column;
     };
-    const Row rows[] = {{1, "Z80", "z80_emu_path"},          {2, "vbSpec", "vbspec_emu_path"},
-                        {3, "Warajevo", "warajevo_emu_path"}, {4, "Real Spectrum", "real_spectrum_emu_path"},
-                        {5, "ZX-32", "zx32_emu_path"},        {6, "Speculator", "speculator_emu_path"},
-                        {0, "", ""},                          {7, "", ""},
+    const Row rows[] = {{1, "Z80", "z80_emu_path"},
+                        {2, "vbSpec", "vbspec_emu_path"},
+                        {3, "Warajevo", "warajevo_emu_path"},
+                        {4, "Real Spectrum", "real_spectrum_emu_path"},
+                        {5, "ZX-32", "zx32_emu_path"},
+                        {6, "Speculator", "speculator_emu_path"},
+                        {0, "", ""},
+                        {7, "", ""},
                         {-1, "", ""}};
     for (const Row& r : rows) {
         EXPECT_EQ(Enums::Emulator_Name(r.code), QLatin1String(r.name)) << r.code;
@@ -34,7 +38,8 @@ TEST(Enums, RomTypeTables) {
     for (const Row& r : rows) {
         EXPECT_EQ(Enums::ROM_Type_Name(r.code), QLatin1String(r.name)) << r.code;
         EXPECT_EQ(Enums::ROM_Type_Default_Column(r.code), QLatin1String(r.column)) << r.code;
-        if (r.code >= 1 && r.code <= 4) EXPECT_EQ(Enums::ROM_Type_Code(QLatin1String(r.name)), r.code);
+        if (r.code >= 1 && r.code <= 4)
+            EXPECT_EQ(Enums::ROM_Type_Code(QLatin1String(r.name)), r.code);
     }
     for (const char* other : {"sna", "Tzx", "", "SNA ", "TAPE"})
         EXPECT_EQ(Enums::ROM_Type_Code(QLatin1String(other)), 0) << other;

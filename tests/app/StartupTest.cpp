@@ -56,8 +56,8 @@ TEST_F(Startup, MissingDatabaseFileReportsAndDisablesEverything) {
     app::frmMain& w = startMain();
     ASSERT_EQ(prompts.messages().size(), 2u);
     const auto first = prompts.messages()[0];
-    EXPECT_TRUE(first.text.startsWith("There was an error opening the Database file: " +
-                                      program.databasePath() + ". "))
+    EXPECT_TRUE(first.text.startsWith(
+        "There was an error opening the Database file: " + program.databasePath() + ". "))
         << first.text.toStdString();
     EXPECT_EQ(first.title, "");
     EXPECT_EQ(first.icon, ui::Icon::None);
@@ -115,7 +115,8 @@ TEST_F(Startup, StoredSettingsAreShown) {
 TEST_F(Startup, BlankPriorityIsRepairedTo1234) {
     program.db().execute("UPDATE Configuration SET priority='  ';");
     startMain();
-    EXPECT_EQ(scalar(general::connection(), "SELECT priority FROM Configuration;").toString(), "1234");
+    EXPECT_EQ(scalar(general::connection(), "SELECT priority FROM Configuration;").toString(),
+              "1234");
 }
 
 TEST_F(Startup, PicturesTabWithoutSelectedGameRefuses) {

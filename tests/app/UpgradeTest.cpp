@@ -43,7 +43,8 @@ TEST(Upgrade, VersionOneReachesTheCurrentLayoutInThreeClicksAndThenLoads) {
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 1);
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Manic Miner");
-    EXPECT_EQ(scalar(general::connection(), "SELECT priority FROM Configuration;").toString(), "1234");
+    EXPECT_EQ(scalar(general::connection(), "SELECT priority FROM Configuration;").toString(),
+              "1234");
     w.Form_Unload();
 }
 

@@ -70,15 +70,19 @@ TEST_F(DatabaseTest, FieldsAreFoundByNameWhateverTheCase) {
 TEST_F(DatabaseTest, TextComparisonsIgnoreLetterCase) {
     db.execute("INSERT INTO Publishers (PublisherName) VALUES (?);", {QStringLiteral("Ocean")});
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM Publishers WHERE PublisherName=?;",
-                     {QStringLiteral("OCEAN")}).toInt64(), 1);
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Publishers WHERE PublisherName='ocean';").toInt64(), 1);
+                     {QStringLiteral("OCEAN")})
+                  .toInt64(),
+              1);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Publishers WHERE PublisherName='ocean';").toInt64(),
+              1);
 }
 
 TEST_F(DatabaseTest, ValuesWithApostrophesTravelAsParameters) {
     const QString name = QStringLiteral("O'Neill's \"Games\"; DROP TABLE Game; --");
     db.execute("INSERT INTO Publishers (PublisherName) VALUES (?);", {name});
     EXPECT_EQ(scalar(db, "SELECT PublisherName FROM Publishers WHERE PublisherName=?;", {name})
-                  .toString(), name);
+                  .toString(),
+              name);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM Game;").toInt64(), 0); // table still there
 }
 

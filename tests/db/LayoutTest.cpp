@@ -1,5 +1,5 @@
-#include "db/Database.h"
 #include "db/Layout.h"
+#include "db/Database.h"
 #include "db/Version.h"
 #include "support/TempProgram.h"
 
@@ -61,8 +61,10 @@ TEST(Layout, DeliveredIssueListsPutEachDefaultAtItsPosition) {
         {"SELECT * FROM CrashIssues;", "CrashIssue", "CrashIssueCode", 100, 99, 100},
         {"SELECT * FROM SinclairUserIssues ORDER BY SinclairUserIssueCode;", "SinclairUserIssue",
          "SinclairUserIssueCode", 136, 134, 135},
-        {"SELECT * FROM YourSinclairIssues;", "YourSinclairIssue", "YourSinclairIssueCode", 95, 93, 94},
-        {"SELECT * FROM YourSpectrumIssues;", "YourSpectrumIssue", "YourSpectrumIssueCode", 23, 22, 26},
+        {"SELECT * FROM YourSinclairIssues;", "YourSinclairIssue", "YourSinclairIssueCode", 95, 93,
+         94},
+        {"SELECT * FROM YourSpectrumIssues;", "YourSpectrumIssue", "YourSpectrumIssueCode", 23, 22,
+         26},
     };
     for (const Magazine& m : magazines) {
         QStringList list = names(db, QLatin1String(m.sql), QLatin1String(m.column));
@@ -99,13 +101,14 @@ TEST(Layout, DeliveredFileHasOneConfigurationRow) {
 
 TEST(Layout, GameReferencesAreIndexed) {
     TempProgram program;
-    QStringList indexed = names(program.db(),
-                                "SELECT ii.name AS col FROM sqlite_schema s, pragma_index_info(s.name) ii "
-                                "WHERE s.type='index' AND s.tbl_name IN ('Game','Pokes','Pictures');",
-                                "col");
-    for (const char* column :
-         {"Publisher", "Author", "TypeCode", "LanguageCode", "CrashIssueCode",
-          "SinclairUserIssueCode", "YourSinclairIssueCode", "YourSpectrumIssueCode", "PokeID", "PicID"})
+    QStringList indexed =
+        names(program.db(),
+              "SELECT ii.name AS col FROM sqlite_schema s, pragma_index_info(s.name) ii "
+              "WHERE s.type='index' AND s.tbl_name IN ('Game','Pokes','Pictures');",
+              "col");
+    for (const char* column : {"Publisher", "Author", "TypeCode", "LanguageCode", "CrashIssueCode",
+                               "SinclairUserIssueCode", "YourSinclairIssueCode",
+                               "YourSpectrumIssueCode", "PokeID", "PicID"})
         EXPECT_TRUE(indexed.contains(QLatin1String(column))) << column;
 }
 

@@ -7,10 +7,18 @@
 
 namespace testing_support {
 
-QAbstractButton* button(QWidget* root, const QString& name) { return find<QAbstractButton>(root, name); }
-QLineEdit* lineEdit(QWidget* root, const QString& name) { return find<QLineEdit>(root, name); }
-QComboBox* combo(QWidget* root, const QString& name) { return find<QComboBox>(root, name); }
-QTreeWidget* list(QWidget* root, const QString& name) { return find<QTreeWidget>(root, name); }
+QAbstractButton* button(QWidget* root, const QString& name) {
+    return find<QAbstractButton>(root, name);
+}
+QLineEdit* lineEdit(QWidget* root, const QString& name) {
+    return find<QLineEdit>(root, name);
+}
+QComboBox* combo(QWidget* root, const QString& name) {
+    return find<QComboBox>(root, name);
+}
+QTreeWidget* list(QWidget* root, const QString& name) {
+    return find<QTreeWidget>(root, name);
+}
 
 void click(QWidget* root, const QString& name) {
     if (QAbstractButton* b = button(root, name)) {

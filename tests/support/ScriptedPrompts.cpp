@@ -7,8 +7,8 @@ namespace testing_support {
 
 ScriptedPrompts::~ScriptedPrompts() = default;
 
-ui::Answer ScriptedPrompts::message(const QString& text, const QString& title,
-                                    ui::Buttons buttons, ui::Icon icon) {
+ui::Answer ScriptedPrompts::message(const QString& text, const QString& title, ui::Buttons buttons,
+                                    ui::Icon icon) {
     shown.push_back({QStringLiteral("message"), text, title, buttons, icon});
     if (answers_.empty()) {
         ADD_FAILURE() << "Unexpected message box: [" << title.toStdString() << "] "
@@ -71,7 +71,8 @@ std::vector<ScriptedPrompts::Shown> ScriptedPrompts::messages() const {
 
 QStringList ScriptedPrompts::messageTexts() const {
     QStringList out;
-    for (const Shown& s : messages()) out << s.text;
+    for (const Shown& s : messages())
+        out << s.text;
     return out;
 }
 

@@ -15,8 +15,8 @@ namespace testing_support {
 class ScriptedPrompts : public ui::Prompts {
 public:
     struct Shown {
-        QString kind; // "message", "input", "file", "modal"
-        QString text; // message text, input prompt, file filter, or window object name
+        QString kind;  // "message", "input", "file", "modal"
+        QString text;  // message text, input prompt, file filter, or window object name
         QString title; // title as given ("" = the program's title); initial folder for files
         ui::Buttons buttons = ui::Buttons::Ok;
         ui::Icon icon = ui::Icon::None;
@@ -27,7 +27,8 @@ public:
     // Queue answers, used in order.
     void answer(ui::Answer a) { answers_.push_back(a); }
     void ok(int times = 1) {
-        for (int i = 0; i < times; ++i) answer(ui::Answer::Ok);
+        for (int i = 0; i < times; ++i)
+            answer(ui::Answer::Ok);
     }
     void yes() { answer(ui::Answer::Yes); }
     void no() { answer(ui::Answer::No); }

@@ -20,9 +20,13 @@ TempProgram::~TempProgram() {
     general::setProgramFolder(QString());
 }
 
-QString TempProgram::databasePath() const { return QDir(dir_.path()).filePath(db::kDatabaseFileName); }
+QString TempProgram::databasePath() const {
+    return QDir(dir_.path()).filePath(db::kDatabaseFileName);
+}
 
-QString TempProgram::file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+QString TempProgram::file(const QString& name) const {
+    return QDir(dir_.path()).filePath(name);
+}
 
 db::Database& TempProgram::db() {
     if (!db_) {
@@ -32,7 +36,9 @@ db::Database& TempProgram::db() {
     return *db_;
 }
 
-void TempProgram::closeDb() { db_.reset(); }
+void TempProgram::closeDb() {
+    db_.reset();
+}
 
 qint64 insertGame(db::Database& db, const GameRow& row) {
     using records::Lookup;
@@ -40,14 +46,14 @@ qint64 insertGame(db::Database& db, const GameRow& row) {
     const qint64 author = records::getOrCreate(db, Lookup::Author, row.author);
     const qint64 type = records::getOrCreate(db, Lookup::Type, row.type);
     const qint64 language = records::getOrCreate(db, Lookup::Language, row.language);
-    db.execute(QStringLiteral(
-                   "INSERT INTO Game (Game, Publisher, Author, Year, Price, CrashIssueCode, "
-                   "SinclairUserIssueCode, YourSinclairIssueCode, YourSpectrumIssueCode, Keys, "
-                   "JoystickCode, TypeCode, Notes, MultifacePokes, LanguageCode, CrashReview, "
-                   "SinclairUserReview, YourSinclairReview, YourSpectrumReview) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, '', '', ?, '', '', '', '')"),
-               {row.title, publisher, author, row.year, row.price, row.crashIssue, row.suIssue,
-                row.ysincIssue, row.yspecIssue, row.joystickCode, type, language});
+    db.execute(
+        QStringLiteral("INSERT INTO Game (Game, Publisher, Author, Year, Price, CrashIssueCode, "
+                       "SinclairUserIssueCode, YourSinclairIssueCode, YourSpectrumIssueCode, Keys, "
+                       "JoystickCode, TypeCode, Notes, MultifacePokes, LanguageCode, CrashReview, "
+                       "SinclairUserReview, YourSinclairReview, YourSpectrumReview) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, '', '', ?, '', '', '', '')"),
+        {row.title, publisher, author, row.year, row.price, row.crashIssue, row.suIssue,
+         row.ysincIssue, row.yspecIssue, row.joystickCode, type, language});
     return scalar(db, QStringLiteral("SELECT max(ID) FROM Game")).toInt64();
 }
 

@@ -4,6 +4,8 @@
 int main(int argc, char** argv) {
     // Tests never need a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("TAPEVAULT_BIN_DIR"))
+        qputenv("TAPEVAULT_BIN_DIR", TAPEVAULT_TEST_BIN_DIR);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -9,15 +9,30 @@
 namespace sgd {
 
 enum Field {
-    Name, Year, Publisher, Memory, NumPlayers, Together, Joysticks, Filename, GameType,
-    Filesize, OriginalScreen, Origin, AYSound, MultiloadMode, Language, Score, Author,
+    Name,
+    Year,
+    Publisher,
+    Memory,
+    NumPlayers,
+    Together,
+    Joysticks,
+    Filename,
+    GameType,
+    Filesize,
+    OriginalScreen,
+    Origin,
+    AYSound,
+    MultiloadMode,
+    Language,
+    Score,
+    Author,
     FieldCount
 };
 
 struct FieldSpec {
     const char* property; // "sName", "sYear", ...
     int firstColumn;      // 1-based
-    int width;            // the Author field runs to the end of the line
+    int width;
 };
 
 // The 17 fields in line order.
@@ -25,6 +40,10 @@ const std::array<FieldSpec, FieldCount>& fieldSpecs();
 
 // The length of one record as the import counts it.
 constexpr int kRecordLength = 250;
+
+// Removes leading and trailing blanks (only the space character: a tab or any other character
+// in a field is data).
+QString trimSpaces(const QString& text);
 
 // One field of a line, trimmed; empty when the line ends before the field's first column.
 QString cutField(const QString& line, Field field);
@@ -34,7 +53,8 @@ std::array<QString, FieldCount> cutRecord(const QString& line);
 // SGD files are DOS code page 437 text: one byte, one character.
 QString decodeCp437(const QByteArray& bytes);
 
-// Reads every line of a file (line ends removed, CP437 decoded).
+// Reads every line of a file (line ends removed, CP437 decoded). A line ends with CR LF, LF or
+// a lone CR; a file without any byte has no line.
 // Returns false with a readable reason when the file cannot be opened or read.
 bool readLines(const QString& path, QStringList& lines, QString* error = nullptr);
 

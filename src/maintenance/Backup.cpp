@@ -1,0 +1,103 @@
+// Backup of the catalogue: the button, the backup-at-exit setting and the copy itself.
+#include "maintenance/UtilitiesPage.h"
+
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "maintenance/FileOps.h"
+#include "ui/Prompts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace maintenance {
+
+void UtilitiesPage::connectMaintenance() {
+    connect(cmdBackup, &QPushButton::clicked, this, &UtilitiesPage::cmdBackup_Click);
+    connect(chkBackup, &QCheckBox::toggled, this, &UtilitiesPage::chkBackup_Click);
+    connect(cmdCompact, &QPushButton::clicked, this, &UtilitiesPage::cmdCompact_Click);
+    connect(cmdClearDB, &QPushButton::clicked, this, &UtilitiesPage::cmdClearDB_Click);
+}
+
+QString UtilitiesPage::backupPath() {
+    return QDir(general::programFolder())
+        .filePath(QStringLiteral("Spectrum Software Database.bak"));
+}
+
+bool UtilitiesPage::Backup_Exists() {
+    struct stat st {};
+    if (::stat(QFile::encodeName(backupPath()).constData(), &st) == 0) return S_ISREG(st.st_mode);
+    const std::error_code ec(errno, std::generic_category());
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return false;
+    main_.prompts().message(QStringLiteral("There was an error checking if a backup of the "
+                                           "current database exists. ") +
+                                describe(ec),
+                            QStringLiteral("frmMain.Backup_Exists"), ui::Buttons::Ok,
+                            ui::Icon::Critical);
+    return false;
+}
+
+bool UtilitiesPage::Backup_Database() {
+    // Closing checkpoints the journal, so the file alone holds the whole catalogue.
+    general::connection().close();
+    const std::error_code ec = replaceWithCopy(general::databasePath(), backupPath());
+    general::Open_Database(main_.prompts());
+    if (!ec) return true;
+
+    if (isPermissionError(ec)) {
+        main_.prompts().message(
+            QStringLiteral("There was an error backing up the Spectrum Software Database.\n"
+                           "This may be because you have the database open in Microsoft Access. "
+                           "Please close this before attempting to backup.\n"
+                           "A backup was not made."),
+            QStringLiteral("Could not backup"), ui::Buttons::Ok, ui::Icon::Critical);
+    } else {
+        main_.prompts().message(
+            QStringLiteral("There was an error creating a backup of the database. ") + describe(ec),
+            QStringLiteral("Backup Not Created"), ui::Buttons::Ok, ui::Icon::Critical);
+    }
+    return false;
+}
+
+void UtilitiesPage::cmdBackup_Click() {
+    ui::Prompts& prompts = main_.prompts();
+    if (!Backup_Exists()) {
+        Backup_Database();
+        return;
+    }
+    if (prompts.message(QStringLiteral("A backup already exists. Replace with a new one?"),
+                        QStringLiteral("Replace Existing Backup"), ui::Buttons::YesNo,
+                        ui::Icon::None) != ui::Answer::Yes)
+        return;
+    // The old backup is not deleted first: the new copy takes its place only once complete.
+    if (Backup_Database()) {
+        prompts.message(QStringLiteral("A backup database has been created. The filename is: "
+                                       "Spectrum Software Database.bak.\n"
+                                       "To use this file, delete Spectrum Software Database.mdb "
+                                       "and rename the backup to this.\n"
+                                       "Both files are located in the Tapevault folder."),
+                        QStringLiteral("Backup Successful"), ui::Buttons::Ok,
+                        ui::Icon::Information);
+    }
+}
+
+void UtilitiesPage::chkBackup_Click(bool checked) {
+    try {
+        general::connection().execute(
+            checked ? QStringLiteral("UPDATE Configuration SET create_backup = True")
+                    : QStringLiteral("UPDATE Configuration SET create_backup = False"));
+    } catch (const db::DbError& e) {
+        main_.prompts().message(QStringLiteral("There was an error updating the database for "
+                                               "backup creation. ") +
+                                    e.description,
+                                QStringLiteral("Could not create in database."), ui::Buttons::Ok,
+                                ui::Icon::Critical);
+    }
+}
+
+} // namespace maintenance

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <system_error>
+
+// File steps of backup and compaction that must never leave a half-written file under a
+// name the user relies on: a copy is complete on disk before it is renamed into place.
+namespace maintenance {
+
+// Copies `from` into a new temporary file in the folder of `to`, flushes it to disk and
+// renames it over `to`. On failure `to` is as it was and no temporary file is left.
+std::error_code replaceWithCopy(const QString& from, const QString& to);
+
+// Flushes `from` to disk and renames it over `to` (same folder), replacing it in one step.
+std::error_code replaceByRename(const QString& from, const QString& to);
+
+// True for the failures that mean "you may not write there".
+bool isPermissionError(const std::error_code& ec);
+
+// The system's wording for an error, for message boxes.
+QString describe(const std::error_code& ec);
+
+} // namespace maintenance

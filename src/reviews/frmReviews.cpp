@@ -1,0 +1,118 @@
+#include "reviews/frmReviews.h"
+
+#include "app/Enums.h"
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "ui/Prompts.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace reviews {
+
+frmReviews::frmReviews(app::frmMain& main) : QDialog(&main), main_(main) {
+    setObjectName(QStringLiteral("frmReviews"));
+    setWindowTitle(QStringLiteral("Reviews (Double-Click a game to load details.)"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    lvwReviews = new QTreeWidget(this);
+    lvwReviews->setObjectName(QStringLiteral("lvwReviews"));
+    lvwReviews->setRootIsDecorated(false);
+    lvwReviews->setUniformRowHeights(true);
+    lvwReviews->setAllColumnsShowFocus(true);
+    lvwReviews->setHeaderLabels({QStringLiteral("Game"), QStringLiteral("Publisher")});
+    lvwReviews->header()->resizeSection(0, 330);
+    connect(lvwReviews, &QTreeWidget::itemDoubleClicked, this, [this] { lvwReviews_DblClick(); });
+
+    lblInfo = new QLabel(QStringLiteral("Double-click game to load details."), this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+
+    chkRemain = new QCheckBox(QStringLiteral("Keep Focus on Reviews"), this);
+    chkRemain->setObjectName(QStringLiteral("chkRemain"));
+    chkRemain->setToolTip(QStringLiteral("If selected when selected a game focus will remain on "
+                                         "the Reviews tab, else it will default to the main."));
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(4, 8, 8, 6);
+    box->addWidget(lvwReviews, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(4, 0, 0, 0);
+    row->addWidget(lblInfo);
+    row->addStretch(1);
+    row->addWidget(chkRemain);
+    box->addLayout(row);
+    setFixedSize(569, 312);
+}
+
+void frmReviews::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void frmReviews::Form_Load() {
+    setWindowTitle(IssueString);
+    Load_Reviews();
+}
+
+void frmReviews::Load_Reviews() {
+    try {
+        db::Recordset rs = general::connection().openRecordset(
+            QStringLiteral("SELECT Game.Game, Game.ID, Publishers.PublisherName FROM Publishers "
+                           "RIGHT JOIN Game ON Publishers.PublisherCode = Game.Publisher "
+                           "WHERE %1=?;")
+                .arg(Enums::Magazine_Code_Column(Magazine)),
+            {IssueNumber});
+        for (; !rs.eof(); rs.moveNext()) {
+            auto* item = new QTreeWidgetItem(lvwReviews);
+            item->setText(0, rs.field(QStringLiteral("Game")).toString());
+            item->setData(0, Qt::UserRole, rs.field(QStringLiteral("ID")).toInt64());
+            item->setText(1, rs.field(QStringLiteral("PublisherName")).toString());
+        }
+    } catch (const db::DbError& e) {
+        main_.prompts().message(e.description, QString(), ui::Buttons::Ok, ui::Icon::None);
+    }
+    if (lvwReviews->topLevelItemCount() > 0 && !lvwReviews->currentItem())
+        lvwReviews->setCurrentItem(lvwReviews->topLevelItem(0));
+}
+
+void frmReviews::lvwReviews_DblClick() {
+    if (lvwReviews->topLevelItemCount() == 0) return;
+    const bool remain = chkRemain->isChecked();
+    QTreeWidgetItem* chosen = lvwReviews->currentItem();
+    if (!chosen) return;
+    const QString id = chosen->data(0, Qt::UserRole).toString();
+
+    QTreeWidget* games = main_.lvwGame();
+    for (int i = 0; i < games->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = games->topLevelItem(i);
+        if (item->data(0, Qt::UserRole).toString() != id) continue;
+        main_.iSelected_Item = i + 1;
+        try {
+            // Selects and shows the game, sets the title line and keeps the record
+            // counters in step with the new selection.
+            main_.Select_Game();
+        } catch (const db::DbError& e) {
+            main_.prompts().message(e.description, QString(), ui::Buttons::Ok, ui::Icon::None);
+        }
+        accept();
+        if (!remain) main_.setCurrentTab(0);
+        games->scrollToItem(item);
+        return;
+    }
+}
+
+} // namespace reviews

@@ -1,0 +1,187 @@
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "maintenance/UtilitiesPage.h"
+#include "support/Finders.h"
+#include "support/TempProgram.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+const char* const kBackupName = "Spectrum Software Database.bak";
+const QString kBackupSuccessful =
+    "A backup database has been created. The filename is: Spectrum Software Database.bak.\n"
+    "To use this file, delete Spectrum Software Database.mdb and rename the backup to this.\n"
+    "Both files are located in the Tapevault folder.";
+const QString kCouldNotBackup =
+    "There was an error backing up the Spectrum Software Database.\n"
+    "This may be because you have the database open in Microsoft Access. Please close this "
+    "before attempting to backup.\n"
+    "A backup was not made.";
+
+// Opens a copy of the catalogue on its own, checks it is sound and counts its games.
+qint64 gamesIn(const QString& path) {
+    db::Database copy;
+    copy.open(path);
+    EXPECT_EQ(scalar(copy, "PRAGMA integrity_check").toString(), "ok");
+    return scalar(copy, "SELECT count(*) FROM Game").toInt64();
+}
+
+qint64 gamesNow() {
+    return scalar(general::connection(), "SELECT count(*) FROM Game").toInt64();
+}
+
+// Files in the folder besides the catalogue, its journal and the backup: leftovers.
+QStringList strayFiles(const QString& folder) {
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith("Spectrum Software Database.mdb") || name == kBackupName) continue;
+        out << name;
+    }
+    return out;
+}
+
+class Backup : public MainWindowTest {
+protected:
+    QString backup() { return program.file(kBackupName); }
+    void addGame(const QString& title) { insertGame(general::connection(), {.title = title}); }
+};
+
+TEST_F(Backup, FirstPressIsSilentSecondAsksAndReplaces) {
+    insertGame(program.db(), {.title = "Jetpac"});
+    app::frmMain& w = startMain();
+    click(&w, "cmdBackup");
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(gamesIn(backup()), 1);
+
+    addGame("Atic Atac");
+    prompts.no();
+    click(&w, "cmdBackup");
+    EXPECT_EQ(prompts.last().text, "A backup already exists. Replace with a new one?");
+    EXPECT_EQ(prompts.last().title, "Replace Existing Backup");
+    EXPECT_EQ(prompts.last().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(prompts.last().icon, ui::Icon::None);
+    EXPECT_EQ(gamesIn(backup()), 1);
+
+    prompts.yes();
+    prompts.ok();
+    click(&w, "cmdBackup");
+    EXPECT_EQ(prompts.last().text, kBackupSuccessful);
+    EXPECT_EQ(prompts.last().title, "Backup Successful");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Information);
+    EXPECT_EQ(gamesIn(backup()), 2);
+    // The program goes on with its catalogue open.
+    addGame("Sabre Wulf");
+    EXPECT_EQ(gamesNow(), 3);
+    EXPECT_EQ(strayFiles(program.folder()), QStringList());
+}
+
+TEST_F(Backup, TickedBoxIsStoredAtOnceAndQuittingLeavesAFreshBackup) {
+    app::frmMain& w = startMain();
+    QCheckBox* chk = find<QCheckBox>(&w, "chkBackup");
+    chk->click();
+    EXPECT_EQ(scalar(general::connection(), "SELECT create_backup FROM Configuration").toInt64(),
+              1);
+    addGame("Knight Lore");
+    addGame("Underwurlde");
+    w.Form_Unload(); // the window closing
+    EXPECT_FALSE(general::connection().isOpen());
+    EXPECT_EQ(gamesIn(backup()), 2);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Backup, UntickedBoxIsStoredAndQuittingMakesNone) {
+    program.db().execute("UPDATE Configuration SET create_backup = 1");
+    app::frmMain& w = startMain();
+    QCheckBox* chk = find<QCheckBox>(&w, "chkBackup");
+    ASSERT_TRUE(chk->isChecked());
+    chk->click();
+    EXPECT_EQ(scalar(general::connection(), "SELECT create_backup FROM Configuration").toInt64(),
+              0);
+    w.Form_Unload(); // the window closing
+    EXPECT_FALSE(QFile::exists(backup()));
+}
+
+TEST_F(Backup, StoringTheSettingFailsWithItsBox) {
+    app::frmMain& w = startMain();
+    general::connection().close();
+    prompts.ok();
+    find<QCheckBox>(&w, "chkBackup")->click();
+    EXPECT_TRUE(prompts.last().text.startsWith(
+        "There was an error updating the database for backup creation. "));
+    EXPECT_EQ(prompts.last().title, "Could not create in database.");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+    EXPECT_TRUE(find<QCheckBox>(&w, "chkBackup")->isChecked());
+}
+
+// Acts as an ordinary user for its lifetime, so that file permissions apply even when the
+// tests run as root.
+struct UnprivilegedUser {
+    UnprivilegedUser() { ok = ::seteuid(65534) == 0; }
+    ~UnprivilegedUser() {
+        if (ok) EXPECT_EQ(::seteuid(0), 0);
+    }
+    bool ok = false;
+};
+
+TEST_F(Backup, RefusedReplacementGivesTheCouldNotBackupBoxAndKeepsTheOldBackup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    insertGame(program.db(), {.title = "Jetpac"});
+    app::frmMain& w = startMain();
+    click(&w, "cmdBackup"); // made by its owner
+    ASSERT_EQ(gamesIn(backup()), 1);
+    addGame("Cookie");
+
+    // A shared folder where only a file's owner may replace it: the backup belongs to
+    // someone else, while the catalogue itself is writable by everyone.
+    ASSERT_EQ(::chmod(QFile::encodeName(program.folder()).constData(), 01777), 0);
+    // (The catalogue's journal files too: in such a folder they outlive the connection.)
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(program.databasePath() + suffix).constData(), 0666), 0);
+    prompts.yes();
+    prompts.ok();
+    {
+        UnprivilegedUser user;
+        ASSERT_TRUE(user.ok);
+        click(&w, "cmdBackup");
+    }
+    EXPECT_EQ(prompts.last().text, kCouldNotBackup);
+    EXPECT_EQ(prompts.last().title, "Could not backup");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+    EXPECT_EQ(gamesIn(backup()), 1);
+    EXPECT_EQ(strayFiles(program.folder()), QStringList());
+    // The program keeps working on its catalogue.
+    ASSERT_TRUE(general::connection().isOpen());
+    addGame("Pssst");
+    EXPECT_EQ(gamesNow(), 3);
+}
+
+TEST_F(Backup, OtherCopyFailureGivesTheBackupNotCreatedBox) {
+    insertGame(program.db(), {.title = "Jetpac"});
+    // Something that is not a file already holds the backup's name.
+    ASSERT_TRUE(QDir(program.folder()).mkpath(QString(kBackupName) + "/inside"));
+    app::frmMain& w = startMain();
+    prompts.ok();
+    click(&w, "cmdBackup");
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(
+        prompts.last().text.startsWith("There was an error creating a backup of the database. "))
+        << prompts.last().text.toStdString();
+    EXPECT_GT(prompts.last().text.size(), 55);
+    EXPECT_EQ(prompts.last().title, "Backup Not Created");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+    EXPECT_TRUE(QFileInfo(backup()).isDir());
+    EXPECT_EQ(strayFiles(program.folder()), QStringList());
+    ASSERT_TRUE(general::connection().isOpen());
+    EXPECT_EQ(gamesNow(), 1);
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+#include "media/Drops.h"
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "media/MediaFixture.h"
+#include "media/PicturesPage.h"
+#include "records/GameDetailsPage.h"
+#include "support/Finders.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr Qt::DropActions kFileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+
+struct DropResult {
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+class Drops : public MediaTest {
+protected:
+    app::frmMain& startShown() {
+        app::frmMain& w = startWithGame();
+        w.show();
+        return w;
+    }
+    // Where the user lets go: a point of the window over the given widget.
+    QPoint over(QWidget* widget, QPoint inside) { return widget->mapTo(&main(), inside); }
+    QPoint frame() {
+        main().setCurrentTab(4);
+        QGroupBox* f = main().pictures().fraPics;
+        QPoint p = over(f, QPoint(8, f->height() - 8));
+        EXPECT_EQ(main().childAt(p), f);
+        return p;
+    }
+    QPoint gameList() {
+        main().setCurrentTab(0);
+        QWidget* v = main().lvwGame()->viewport();
+        return over(v, v->rect().center());
+    }
+
+    DropResult dropOn(QWidget* receiver, QPoint pos, const QList<QUrl>& urls,
+                      const QString& text = {}) {
+        QMimeData mime;
+        if (!urls.isEmpty()) mime.setUrls(urls);
+        if (!text.isEmpty()) mime.setText(text);
+        // As a drag arrives: it enters, moves to the place and is let go there.
+        QDragEnterEvent enter(pos, kFileManager, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &enter);
+        QDragMoveEvent move(pos, kFileManager, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &move);
+        QDropEvent event(pos, kFileManager, &mime, Qt::LeftButton, Qt::NoModifier);
+        event.setDropAction(Qt::MoveAction);
+        QCoreApplication::sendEvent(receiver, &event);
+        return {event.isAccepted(), event.dropAction()};
+    }
+    DropResult drop(QPoint pos, const QStringList& files) {
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        return dropOn(&main(), pos, urls);
+    }
+    DropResult drop(QPoint pos, const QString& file) { return drop(pos, QStringList{file}); }
+
+    void expectOneBox(const QString& text, const QString& title, ui::Icon icon) {
+        ASSERT_EQ(prompts.messages().size(), 1u) << text.toStdString();
+        EXPECT_EQ(prompts.last().text, text);
+        EXPECT_EQ(prompts.last().title, title);
+        EXPECT_EQ(prompts.last().icon, icon);
+    }
+    qint64 pictureRows() {
+        return scalar(general::connection(), "SELECT count(*) FROM Pictures").toInt64();
+    }
+    QString gameColumn(const char* column) {
+        return scalar(general::connection(), QString("SELECT %1 FROM Game WHERE ID=?").arg(column),
+                      {gameId})
+            .toString();
+    }
+};
+
+TEST_F(Drops, AGifOnGameDetailsBecomesAPictureWithoutMovingTheFile) {
+    app::frmMain& w = startShown();
+    const QString gif = writeGif("load.gif");
+    prompts.input("");
+    prompts.input("Loading screen");
+    const DropResult r = drop(gameList(), gif);
+    prompts.expectAllUsed();
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(r.action, Qt::LinkAction); // never a move: the file stays where it is
+    EXPECT_EQ(w.currentTab(), 0);
+    EXPECT_EQ(scalar(general::connection(),
+                     "SELECT Path FROM Pictures WHERE PicID=? AND "
+                     "Title='Loading screen'",
+                     {gameId})
+                  .toString(),
+              gif);
+    EXPECT_EQ(gameColumn("PicID").toLongLong(), gameId);
+    EXPECT_EQ(w.pictures().cboPics->currentText(), "Loading screen");
+    EXPECT_EQ(w.pictures().picDestination->picture().size(), QSize(1, 1));
+}
+
+TEST_F(Drops, FileTypesOnEachTarget) {
+    app::frmMain& w = startShown();
+    struct Case {
+        const char* name;
+        bool onFrame;
+        const char* text; // empty: taken without a box
+        const char* title;
+        ui::Icon icon;
+    } cases[] = {
+        {"title.jpeg", true, "Valid image files only (.gif, .jpg, .bmp)", "Invalid File Type",
+         ui::Icon::Critical},
+        {"title.jpeg", false,
+         "Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, .TAP, .TZX)",
+         "Invalid File Type", ui::Icon::Information},
+        {"game.z80", true, "Valid image files only (.gif, .jpg, .bmp)", "Invalid File Type",
+         ui::Icon::Critical},
+        {"readme.txt", false,
+         "Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, .TAP, .TZX)",
+         "Invalid File Type", ui::Icon::Information},
+        {"shot.Gif", true, "", "", ui::Icon::None},
+        {"shot.bmp", false, "", "", ui::Icon::None},
+    };
+    qint64 pictures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.onFrame ? " on the frame" : " on the tab"));
+        const QString file = program.file(c.name);
+        const bool image = *c.text == 0;
+        const bool gif = QString(c.name).endsWith("gif", Qt::CaseInsensitive);
+        if (image) {
+            if (gif)
+                writeGif(c.name);
+            else
+                writeImage(c.name, 4, 4, Qt::red);
+            prompts.input(c.name);
+            ++pictures;
+        } else {
+            prompts.ok();
+        }
+        prompts.clear();
+        const QPoint at = c.onFrame ? frame() : gameList();
+        const DropResult r = drop(at, file);
+        if (image) {
+            EXPECT_TRUE(prompts.messages().empty());
+            EXPECT_TRUE(r.accepted);
+            EXPECT_EQ(w.pictures().picDestination->picture().size(),
+                      gif ? QSize(1, 1) : QSize(4, 4));
+        } else {
+            expectOneBox(c.text, c.title, c.icon);
+            EXPECT_FALSE(r.accepted);
+        }
+        EXPECT_EQ(pictureRows(), pictures);
+        EXPECT_TRUE(gameColumn("Z80Path").isEmpty());
+    }
+}
+
+TEST_F(Drops, GameFilesOnTheTabBecomeTheGamesFileOfThatType) {
+    app::frmMain& w = startShown();
+    struct Case {
+        const char* name;
+        const char* column;
+        const char* box;
+    } cases[] = {{"Dizzy.SNA", "SNAPath", "txtSNA"},
+                 {"Dizzy.z80", "Z80Path", "txtZ80"},
+                 {"Dizzy.Tap", "TAPPath", "txtTAP"},
+                 {"Dizzy 2.tzx", "TZXPath", "txtTZX"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = program.file(c.name);
+        prompts.clear();
+        prompts.ok();
+        const DropResult r = drop(gameList(), file);
+        expectOneBox("Game: " + file + " added to Dizzy", "", ui::Icon::None);
+        EXPECT_TRUE(r.accepted);
+        EXPECT_NE(r.action, Qt::MoveAction);
+        EXPECT_EQ(gameColumn(c.column), file);
+        EXPECT_EQ(lineEdit(&w, c.box)->text(), file);
+    }
+    // Dropped again, a file replaces the stored one without asking.
+    const QString other = program.file("Other.z80");
+    prompts.ok();
+    drop(gameList(), other);
+    EXPECT_EQ(gameColumn("Z80Path"), other);
+}
+
+TEST_F(Drops, TwoFilesAreRefusedBeforeTheirTypes) {
+    startShown();
+    const QStringList two{program.file("a.txt"), program.file("b.txt")};
+    prompts.ok();
+    drop(frame(), two);
+    expectOneBox("Please drag only one item at a time.", "One Item Only", ui::Icon::Information);
+    prompts.clear();
+    prompts.ok();
+    drop(gameList(), two);
+    expectOneBox("Please drag items one at a time only.", "One Item Only", ui::Icon::Information);
+}
+
+TEST_F(Drops, OtherSourcesAreRefusedInEachTargetsOrder) {
+    startShown();
+    const QUrl webGif("https://example.com/shots/dizzy.gif");
+    const QUrl webJpeg("https://example.com/shots/dizzy.jpeg");
+    const QUrl webTap("https://example.com/files/dizzy.tap?x=1");
+    const QString imgae = "Please drag and drop imgae files from Windows Explorer only please.";
+    struct Case {
+        bool onFrame;
+        QList<QUrl> urls;
+        QString text;
+        QString title;
+        ui::Icon icon;
+    } cases[] = {
+        // The frame tests the source before the type.
+        {true, {webGif}, imgae, "error", ui::Icon::Critical},
+        {true, {webJpeg}, imgae, "error", ui::Icon::Critical},
+        {true, {}, imgae, "error", ui::Icon::Critical},
+        // The tab control tests the type first.
+        {false,
+         {webGif},
+         "Please drag and drop image files from Windows Explorer only please.",
+         "Image Error",
+         ui::Icon::Critical},
+        {false,
+         {webJpeg},
+         "Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, .TAP, .TZX)",
+         "Invalid File Type",
+         ui::Icon::Information},
+        {false,
+         {webTap},
+         "Please drag and drop ROM Files from Windows Explorer only please.",
+         "ROM Error",
+         ui::Icon::Critical},
+        {false,
+         {},
+         "Please drag and drop image files from Windows Explorer only please.",
+         "Image Error",
+         ui::Icon::Critical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        prompts.clear();
+        prompts.ok();
+        const QPoint at = c.onFrame ? frame() : gameList();
+        const DropResult r = dropOn(&main(), at, c.urls, "some dragged text");
+        expectOneBox(c.text, c.title, c.icon);
+        EXPECT_FALSE(r.accepted);
+    }
+    EXPECT_TRUE(gameColumn("TAPPath").isEmpty());
+    EXPECT_EQ(pictureRows(), 0);
+}
+
+TEST_F(Drops, NoSavedGameSelectedIsRefused) {
+    app::frmMain& w = startShown();
+    const QString gif = writeGif("load.gif");
+    const QPoint at = gameList();
+    w.iSelected_Item = 0; // a new game being entered
+    for (const QString& file : {gif, program.file("Dizzy.tap")}) {
+        prompts.clear();
+        prompts.ok();
+        const DropResult r = drop(at, file);
+        expectOneBox("Please select a saved game before dropping files onto it.",
+                     "No Game Selected", ui::Icon::Information);
+        EXPECT_FALSE(r.accepted);
+    }
+    EXPECT_EQ(pictureRows(), 0);
+    EXPECT_TRUE(gameColumn("TAPPath").isEmpty());
+}
+
+TEST_F(Drops, ThePictureTitlesAndOutsideTheTabsTakeNoDrop) {
+    app::frmMain& w = startShown();
+    const QString gif = writeGif("load.gif");
+    frame();
+    media::PicturesPage& p = w.pictures();
+    for (QWidget* target : {static_cast<QWidget*>(p.picDestination),
+                            static_cast<QWidget*>(p.cboPics), static_cast<QWidget*>(w.cmdAbout)}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        const QPoint at = over(target, target->rect().center());
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(gif)});
+        QDragMoveEvent move(at, kFileManager, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &move);
+        EXPECT_FALSE(move.isAccepted());
+        EXPECT_FALSE(drop(at, gif).accepted);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(pictureRows(), 0);
+}
+
+TEST_F(Drops, DragsAreAcceptedAsLinksOverTheTabs) {
+    app::frmMain& w = startShown();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(program.file("Dizzy.tap"))});
+    QDragEnterEvent enter(gameList(), kFileManager, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(gameList(), kFileManager, &mime, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(&w, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::LinkAction);
+}
+
+TEST_F(Drops, AFileDroppedOnATextBoxGoesToTheWindow) {
+    app::frmMain& w = startShown();
+    QLineEdit* title = lineEdit(&w, "txtGame");
+    const QString file = program.file("Dizzy.tzx");
+    const QString before = title->text();
+    prompts.ok();
+    // File managers put the path up as text too, which a text box would gladly take.
+    const DropResult r = dropOn(title, title->rect().center(), {QUrl::fromLocalFile(file)}, file);
+    expectOneBox("Game: " + file + " added to Dizzy", "", ui::Icon::None);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(title->text(), before);
+    EXPECT_EQ(gameColumn("TZXPath"), file);
+}
+
+TEST(DragImageFileCheck, LastThreeCharactersDecide) {
+    EXPECT_TRUE(media::DragImageFileCheck("/p/a.gif"));
+    EXPECT_TRUE(media::DragImageFileCheck("/p/a.JpG"));
+    EXPECT_TRUE(media::DragImageFileCheck("/p/abmp"));
+    EXPECT_FALSE(media::DragImageFileCheck("/p/a.jpeg"));
+    EXPECT_FALSE(media::DragImageFileCheck("/p/a.png"));
+    EXPECT_FALSE(media::DragImageFileCheck(""));
+}
+
+} // namespace

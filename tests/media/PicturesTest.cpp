@@ -1,0 +1,255 @@
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "media/MediaFixture.h"
+#include "media/PicturesPage.h"
+#include "support/Finders.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kFilter = "Image Files (*.jpg;*.bmp;*.gif)|*.gif;*.jpg;*.bmp";
+const QString kDeleteQuestionTail =
+    "\n\n" + QString(38, ' ') + "Do you wish to delete this reference?";
+
+class Pictures : public MediaTest {
+protected:
+    media::PicturesPage& page() { return main().pictures(); }
+    void addRow(const QString& path, const QString& title) {
+        db::Database& db = program.db();
+        db.execute("UPDATE Game SET PicID=ID WHERE ID=?", {gameId});
+        db.execute("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,?)", {gameId, path, title});
+    }
+    QStringList titles() {
+        QStringList out;
+        for (int i = 0; i < page().cboPics->count(); ++i)
+            out << page().cboPics->itemText(i);
+        return out;
+    }
+    db::Value picId() {
+        return scalar(general::connection(), "SELECT PicID FROM Game WHERE ID=?", {gameId});
+    }
+    qint64 pictureRows() {
+        return scalar(general::connection(), "SELECT count(*) FROM Pictures").toInt64();
+    }
+    QSize shownSize() { return page().picDestination->picture().size(); }
+};
+
+TEST_F(Pictures, ButtonsCarryTheirCaptionsAndTips) {
+    app::frmMain& w = startWithGame();
+    const char* captions[] = {"Delete", "Add", "Edit"};
+    const char* tips[] = {"Delete the selected image path.", "Add a new image path.",
+                          "Edit the selected image path."};
+    for (int i = 0; i < 3; ++i) {
+        QAbstractButton* b = button(&w, QString("cmdPics(%1)").arg(i));
+        EXPECT_EQ(b->text(), captions[i]);
+        EXPECT_EQ(b->toolTip(), tips[i]);
+    }
+    EXPECT_EQ(find<QWidget>(&w, "fraPics")->property("title").toString(), "Images");
+}
+
+TEST_F(Pictures, AddAsksForADescriptionUntilGivenAndShowsThePicture) {
+    app::frmMain& w = startWithGame();
+    const QString file = writeImage("screen.bmp", 64, 48, Qt::red);
+    w.setCurrentTab(4);
+    EXPECT_TRUE(titles().isEmpty());
+
+    prompts.file("  " + file + " ");
+    prompts.input("");
+    prompts.input("   ");
+    prompts.input(" Dizzy's title screen ");
+    click(&w, "cmdPics(1)");
+    prompts.expectAllUsed();
+
+    ASSERT_EQ(prompts.shown.size(), 4u);
+    EXPECT_EQ(prompts.shown[0].kind, "file");
+    EXPECT_EQ(prompts.shown[0].text, kFilter);
+    EXPECT_EQ(prompts.shown[0].title, program.folder()); // the default image folder
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(prompts.shown[i].kind, "input");
+        EXPECT_EQ(prompts.shown[i].text, "Please enter a description for this image:");
+        EXPECT_EQ(prompts.shown[i].title, "Image Description");
+    }
+    db::Database& db = general::connection();
+    EXPECT_EQ(picId().toInt64(), gameId);
+    EXPECT_EQ(scalar(db, "SELECT Path FROM Pictures WHERE PicID=?", {gameId}).toString(), file);
+    EXPECT_EQ(scalar(db, "SELECT Title FROM Pictures WHERE PicID=?", {gameId}).toString(),
+              "Dizzy's title screen");
+    EXPECT_EQ(titles(), QStringList({"Dizzy's title screen"}));
+    EXPECT_TRUE(page().picDestination->isVisibleTo(&w));
+    EXPECT_EQ(shownSize(), QSize(64, 48));
+    EXPECT_EQ(enabledPattern(&w, "cmdPics", 3), "111");
+    EXPECT_EQ(w.picPath, file);
+    EXPECT_TRUE(QFile::exists(file)); // only the path is kept
+}
+
+TEST_F(Pictures, CancelledFileDialogAddsNothing) {
+    app::frmMain& w = startWithGame();
+    w.setCurrentTab(4);
+    prompts.file("");
+    click(&w, "cmdPics(1)");
+    EXPECT_EQ(pictureRows(), 0);
+    EXPECT_TRUE(picId().isNull());
+}
+
+TEST_F(Pictures, SameTitleShowsTheFirstAndDeleteRemovesBothThenClearsTheGame) {
+    const QString first = writeImage("first.jpg", 30, 10, Qt::blue);
+    const QString second = writeImage("second.jpg", 10, 30, Qt::green);
+    gameId = insertGame(program.db(), {.title = "Dizzy"});
+    addRow(first, "Map");
+    addRow(second, "Map");
+    app::frmMain& w = startMain();
+    w.setCurrentTab(4);
+    EXPECT_EQ(titles(), QStringList({"Map", "Map"}));
+    page().cboPics->setCurrentIndex(1);
+    emit page().cboPics->activated(1);
+    EXPECT_EQ(w.picPath, first);
+    EXPECT_EQ(shownSize(), QSize(30, 10));
+
+    prompts.ok();
+    click(&w, "cmdPics(0)");
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.last().text, "Image deleted.");
+    EXPECT_EQ(prompts.last().title, "Deleted");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Information);
+    EXPECT_EQ(pictureRows(), 0);
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_TRUE(picId().isNull());
+    EXPECT_FALSE(page().picDestination->isVisibleTo(&w));
+
+    // A new picture brings the area back.
+    prompts.file(second);
+    prompts.input("Again");
+    click(&w, "cmdPics(1)");
+    EXPECT_TRUE(page().picDestination->isVisibleTo(&w));
+    EXPECT_EQ(shownSize(), QSize(10, 30));
+    EXPECT_EQ(picId().toInt64(), gameId);
+}
+
+TEST_F(Pictures, DeletingOneOfTwoShowsTheOther) {
+    const QString a = writeImage("a.bmp", 8, 8, Qt::red);
+    const QString b = writeImage("b.bmp", 16, 8, Qt::red);
+    gameId = insertGame(program.db(), {.title = "Dizzy"});
+    addRow(a, "A");
+    addRow(b, "B");
+    app::frmMain& w = startMain();
+    w.setCurrentTab(4);
+    prompts.ok();
+    click(&w, "cmdPics(0)");
+    EXPECT_EQ(titles(), QStringList({"B"}));
+    EXPECT_EQ(shownSize(), QSize(16, 8));
+    EXPECT_EQ(picId().toInt64(), gameId);
+    EXPECT_TRUE(page().picDestination->isVisibleTo(&w));
+}
+
+TEST(PicturesUnreadable, AnUnreadablePictureOffersToDeleteItsReference) {
+    for (bool answerYes : {false, true}) {
+        SCOPED_TRACE(answerYes ? "Yes" : "No");
+        TempProgram program;
+        testing_support::ScriptedPrompts prompts;
+        const QString gone = program.file("gone.gif");
+        const qint64 id = insertGame(program.db(), {.title = "Dizzy"});
+        program.db().execute("UPDATE Game SET PicID=ID");
+        program.db().execute("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,'Gone')",
+                             {id, gone});
+        program.closeDb();
+        app::frmMain w(prompts);
+        prompts.answer(answerYes ? ui::Answer::Yes : ui::Answer::No);
+        w.Form_Load(); // showing the game shows its first picture
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        const auto box = prompts.last();
+        EXPECT_TRUE(box.text.startsWith("There was an error loading the image. "));
+        EXPECT_TRUE(box.text.endsWith(kDeleteQuestionTail));
+        EXPECT_GT(box.text.size(), QString("There was an error loading the image. ").size() +
+                                       kDeleteQuestionTail.size()); // the reason is given
+        EXPECT_EQ(box.title, "Image: Gone");
+        EXPECT_EQ(box.buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(box.icon, ui::Icon::None);
+        db::Database& db = general::connection();
+        EXPECT_EQ(scalar(db, "SELECT count(*) FROM Pictures").toInt64(), answerYes ? 0 : 1);
+        EXPECT_EQ(scalar(db, "SELECT PicID FROM Game").isNull(), answerYes);
+        w.Form_Unload();
+    }
+}
+
+TEST_F(Pictures, EditReplacesFileAndTitleOfTheShownPicture) {
+    const QString old = writeImage("old.bmp", 20, 20, Qt::red);
+    const QString replacement = writeImage("new.jpg", 40, 10, Qt::blue);
+    gameId = insertGame(program.db(), {.title = "Dizzy"});
+    addRow(old, "Old");
+    app::frmMain& w = startMain();
+    w.setCurrentTab(4);
+    prompts.file(replacement);
+    prompts.input("");
+    prompts.input("New");
+    click(&w, "cmdPics(2)");
+    ASSERT_EQ(prompts.shown[0].kind, "file");
+    EXPECT_EQ(prompts.shown[0].text, kFilter);
+    EXPECT_EQ(prompts.shown[0].title, old); // opens where the shown picture lies
+    db::Database& db = general::connection();
+    EXPECT_EQ(scalar(db, "SELECT Path FROM Pictures WHERE Title='New'").toString(), replacement);
+    EXPECT_EQ(pictureRows(), 1);
+    EXPECT_EQ(titles(), QStringList({"New"}));
+    EXPECT_EQ(shownSize(), QSize(40, 10));
+}
+
+TEST_F(Pictures, DeleteAndEditNeedAPicture) {
+    app::frmMain& w = startWithGame();
+    w.setCurrentTab(4);
+    struct Case {
+        const char* button;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"cmdPics(0)", "A Picture must be selected before Pictures can be Deleted.",
+         "Invalid Picture Delete"},
+        {"cmdPics(2)", "A Picture must be selected before it can be edited.",
+         "Invalid Picture Edit"},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        prompts.ok();
+        click(&w, c.button);
+        ASSERT_EQ(prompts.shown.size(), 1u) << c.button;
+        EXPECT_EQ(prompts.last().text, c.text);
+        EXPECT_EQ(prompts.last().title, c.title);
+        EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+    }
+}
+
+TEST_F(Pictures, AddWithoutASavedGameIsRefused) {
+    app::frmMain& w = startWithGame();
+    w.iSelected_Item = 0;
+    prompts.ok();
+    click(&w, "cmdPics(1)");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.last().text, "A game must be selected before Pictures can be added.");
+    EXPECT_EQ(prompts.last().title, "Invalid Picture Add");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+}
+
+TEST_F(Pictures, ThePictureIsPaintedFittedAndCentred) {
+    const QString wide = writeImage("wide.bmp", 40, 10, Qt::red);
+    gameId = insertGame(program.db(), {.title = "Dizzy"});
+    addRow(wide, "Wide");
+    app::frmMain& w = startMain();
+    w.setCurrentTab(4);
+    QWidget* area = page().picDestination;
+    QImage shot(area->size(), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    area->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int cx = area->width() / 2, cy = area->height() / 2;
+    const int h = area->width() / 4; // the fitted height of a 4:1 picture
+    EXPECT_EQ(shot.pixelColor(cx, cy), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(2, cy), QColor(Qt::red));              // full width
+    EXPECT_NE(shot.pixelColor(cx, cy - h / 2 - 3), QColor(Qt::red)); // not stretched
+    EXPECT_NE(shot.pixelColor(cx, cy + h / 2 + 3), QColor(Qt::red));
+}
+
+} // namespace
