@@ -8,6 +8,7 @@
 #include "reviews/ReviewsPage.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <functional>
 
@@ -266,9 +267,12 @@ TEST_F(Editing, DeleteAsksThenRemovesTheGameButKeepsItsPokesAndPictures) {
                          "'Infinite lives'), (?, '40000,201', 'No enemies')",
                          {id, id});
     program.db().execute("UPDATE Game SET PicID=ID WHERE ID=?", {id});
-    program.db().execute("INSERT INTO Pictures (PicID, Path, Title) VALUES (?, '/pics/b.gif', "
-                         "'Loading screen')",
-                         {id});
+    QImage screen(32, 24, QImage::Format_RGB32);
+    screen.fill(Qt::blue);
+    const QString picture = program.file("loading.bmp");
+    ASSERT_TRUE(screen.save(picture));
+    program.db().execute(
+        "INSERT INTO Pictures (PicID, Path, Title) VALUES (?, ?, 'Loading screen')", {id, picture});
     app::frmMain& w = start();
     clickGame(2);
 
