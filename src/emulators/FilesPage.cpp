@@ -1,7 +1,11 @@
 #include "emulators/FilesPage.h"
 
 #include "app/Enums.h"
+#include "app/General.h"
 #include "app/frmMain.h"
+#include "db/Database.h"
+#include "emulators/Tables.h"
+#include "ui/Prompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,8 +45,10 @@ FilesPage::FilesPage(app::frmMain& main) : main_(main) {
     cboEmulator->setEditable(false);
     cboEmulator->setMinimumWidth(160);
     txtEmulatorPath = lockedBox(fraEmulator, "txtEmulatorPath");
-    cmdEmuAction[0] = button(fraEmulator, QStringLiteral("Select"), QStringLiteral("cmdEmuAction(0)"));
-    cmdEmuAction[1] = button(fraEmulator, QStringLiteral("Remove"), QStringLiteral("cmdEmuAction(1)"));
+    cmdEmuAction[0] =
+        button(fraEmulator, QStringLiteral("Select"), QStringLiteral("cmdEmuAction(0)"));
+    cmdEmuAction[1] =
+        button(fraEmulator, QStringLiteral("Remove"), QStringLiteral("cmdEmuAction(1)"));
     auto* emu = new QGridLayout(fraEmulator);
     auto* lblEmulator = new QLabel(QStringLiteral("Emulator:"), fraEmulator);
     lblEmulator->setObjectName(QStringLiteral("lblEmulator"));
@@ -68,9 +74,12 @@ FilesPage::FilesPage(app::frmMain& main) : main_(main) {
         auto* label = new QLabel(QLatin1String(labels[i]), fraRoms);
         label->setObjectName(QLatin1String(labelNames[i]));
         *boxes[i] = lockedBox(fraRoms, boxNames[i]);
-        cmdROMSelect[i] = button(fraRoms, QStringLiteral("Select"), QStringLiteral("cmdROMSelect(%1)").arg(i));
-        cmdROMRemove[i] = button(fraRoms, QStringLiteral("Remove"), QStringLiteral("cmdROMRemove(%1)").arg(i));
-        cmdDefault[i] = button(fraRoms, QStringLiteral("Default"), QStringLiteral("cmdDefault(%1)").arg(i));
+        cmdROMSelect[i] =
+            button(fraRoms, QStringLiteral("Select"), QStringLiteral("cmdROMSelect(%1)").arg(i));
+        cmdROMRemove[i] =
+            button(fraRoms, QStringLiteral("Remove"), QStringLiteral("cmdROMRemove(%1)").arg(i));
+        cmdDefault[i] =
+            button(fraRoms, QStringLiteral("Default"), QStringLiteral("cmdDefault(%1)").arg(i));
         roms->addWidget(label, i, 0, Qt::AlignRight);
         roms->addWidget(*boxes[i], i, 1);
         roms->addWidget(cmdROMSelect[i], i, 2);
@@ -83,7 +92,8 @@ FilesPage::FilesPage(app::frmMain& main) : main_(main) {
     fraPriority = new QGroupBox(QStringLiteral("Rom Priorities"), this);
     fraPriority->setObjectName(QStringLiteral("fraPriority"));
     lblPriority = new QLabel(
-        QStringLiteral("Sets the ROM Prioirity order for when a game is double-clicked in main list."),
+        QStringLiteral(
+            "Sets the ROM Prioirity order for when a game is double-clicked in main list."),
         fraPriority);
     lblPriority->setObjectName(QStringLiteral("lblPriority"));
     lblPriority->setWordWrap(true);
@@ -106,14 +116,31 @@ FilesPage::FilesPage(app::frmMain& main) : main_(main) {
     layout->addWidget(fraRoms);
     layout->addWidget(fraPriority);
     layout->addStretch(1);
+
+    connect(cboEmulator, &QComboBox::currentIndexChanged, this, [this] { cboEmulator_Click(); });
+    connect(cmdEmuAction[0], &QPushButton::clicked, this, [this] { cmdEmuSelect_Click(); });
+    connect(cmdEmuAction[1], &QPushButton::clicked, this, [this] { cmdEmuRemove_Click(); });
+    for (int i = 0; i < 4; ++i) {
+        connect(cmdROMSelect[i], &QPushButton::clicked, this, [this, i] { cmdROMSelect_Click(i); });
+        connect(cmdROMRemove[i], &QPushButton::clicked, this, [this, i] { cmdROMRemove_Click(i); });
+        connect(cmdDefault[i], &QPushButton::clicked, this, [this, i] { cmdDefault_Click(i); });
+    }
+    for (int i = 0; i < 2; ++i)
+        connect(cmdPriority[i], &QPushButton::clicked, this, [this, i] { cmdPriority_Click(i); });
+
+    buildLoadGameMenu();
 }
 
 QLineEdit* FilesPage::romBox(int row) const {
     switch (row) {
-    case 0: return txtSNA;
-    case 1: return txtZ80;
-    case 2: return txtTAP;
-    case 3: return txtTZX;
+    case 0:
+        return txtSNA;
+    case 1:
+        return txtZ80;
+    case 2:
+        return txtTAP;
+    case 3:
+        return txtTZX;
     }
     return nullptr;
 }
@@ -124,9 +151,10 @@ void FilesPage::Load_Emulator_List() {
     cboEmulator->addItems({QStringLiteral("Z80"), QStringLiteral("Warajevo"),
                            QStringLiteral("Real Spectrum"), QStringLiteral("ZX-32"),
                            QStringLiteral("vbSpec"), QStringLiteral("Speculator")});
-    // Nothing is chosen until a game is selected.
+    // Nothing is chosen until a game is selected, so no path is shown either.
     cboEmulator->setCurrentIndex(-1);
     cboEmulator->blockSignals(false);
+    txtEmulatorPath->clear();
 }
 
 void FilesPage::Load_Priorities(const QString& priority) {
@@ -136,6 +164,91 @@ void FilesPage::Load_Priorities(const QString& priority) {
         item->setText(0, Enums::ROM_Type_Name(priority[n].digitValue()));
         lvwPriority->insertTopLevelItem(n, item);
     }
+}
+
+int emulatorCode(const QString& name) {
+    for (int code = 1; code <= 6; ++code)
+        if (Enums::Emulator_Name(code) == name) return code;
+    return 0;
+}
+
+QString emulatorFilter(int code) {
+    static const char* const filters[] = {
+        "Z80 Emulator (winz80.exe)|winz80.exe",
+        "vbSpec Emulator (vbspec.exe)|vbspec.exe",
+        "Warajevo Emulator (spec48.exe, spec128.exe)|spec*.exe",
+        "Real Spectrum Emulator (realspec.exe)|realspec.exe",
+        "ZX-32 Emulator (zx32.exe)|zx32.exe",
+        "Speculator Emulator (speculator.exe)|spectaculator.exe",
+    };
+    if (code < 1 || code > 6) return {};
+    return QLatin1String(filters[code - 1]) + QStringLiteral("|All files|*");
+}
+
+// --- Emulator paths ---
+
+void FilesPage::cboEmulator_Click() {
+    const QString name = cboEmulator->currentText();
+    if (!name.isEmpty()) txtEmulatorPath->setText(Get_Emulator_Path(name));
+}
+
+QString FilesPage::Get_Emulator_Path(const QString& name) {
+    try {
+        db::Recordset rs =
+            general::connection().openRecordset(QStringLiteral("SELECT * FROM Configuration;"));
+        if (rs.eof()) return {};
+        const int code = emulatorCode(name);
+        if (code == 0) return {};
+        // Returned as stored: only null and "" mean "not set up".
+        return rs.field(Enums::Emulator_Path_Column(code)).toString();
+    } catch (const db::DbError& e) {
+        main_.prompts().message(QStringLiteral("There was an error loading the stored path for the "
+                                               "selected emulator. (") +
+                                    name + QStringLiteral(")") + e.description,
+                                QStringLiteral("Emulator Path (Load Error)"), ui::Buttons::Ok,
+                                ui::Icon::Critical);
+        return {};
+    }
+}
+
+void FilesPage::cmdEmuSelect_Click() {
+    const int code = emulatorCode(cboEmulator->currentText());
+    if (code == 0) return;
+    try {
+        const QString file = main_.prompts().openFile(emulatorFilter(code));
+        if (file.isEmpty()) return;
+        txtEmulatorPath->setText(file);
+        general::connection().execute(
+            QStringLiteral("UPDATE Configuration SET %1=?;").arg(Enums::Emulator_Path_Column(code)),
+            {file});
+    } catch (const db::DbError& e) {
+        main_.prompts().message(
+            QStringLiteral("There was an error saving the selcted Emulator details. ") +
+                e.description,
+            QStringLiteral("Error Saving Emulator"), ui::Buttons::Ok, ui::Icon::Critical);
+    }
+}
+
+void FilesPage::Clear_Emulator_Path(const QString& name) {
+    const int code = emulatorCode(name);
+    if (code == 0) return;
+    try {
+        general::connection().execute(QStringLiteral("UPDATE Configuration SET %1=''")
+                                          .arg(Enums::Emulator_Path_Column(code)));
+    } catch (const db::DbError& e) {
+        main_.prompts().message(QStringLiteral("There was an error deleting the Selected Emulators "
+                                               "path from the database. ") +
+                                    e.description,
+                                QStringLiteral("Emulator Path Not Deleted"), ui::Buttons::Ok,
+                                ui::Icon::Critical);
+    }
+}
+
+void FilesPage::cmdEmuRemove_Click() {
+    const QString name = cboEmulator->currentText();
+    if (name.isEmpty()) return;
+    Clear_Emulator_Path(name);
+    txtEmulatorPath->clear();
 }
 
 } // namespace emulators

@@ -4,10 +4,13 @@
 #include <QWidget>
 #include <array>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QTreeWidget;
 
@@ -18,7 +21,8 @@ class frmMain;
 namespace emulators {
 
 // Tab "Files": the emulators' program paths, the selected game's four files, and the order
-// in which a double-click tries the file types.
+// in which a double-click tries the file types. The game list's double-click and pop-up
+// menu, which start a game in an emulator, are handled here too.
 class FilesPage : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +32,18 @@ public:
     void Load_Emulator_List();
     // Fills lvwPriority from a priority string such as "1234".
     void Load_Priorities(const QString& priority);
+
+    // The stored program path of the emulator with this display name, or "".
+    QString Get_Emulator_Path(const QString& name);
+    // Forgets the stored program path of the emulator with this display name.
+    void Clear_Emulator_Path(const QString& name);
+    // Empties one of the four file columns of a game; false (after a box) on failure.
+    bool Clear_ROM_Path(qint64 id, const QString& column);
+
+    // Starting a game: by priority, or with a chosen emulator.
+    void Launch_Game();
+    bool Run_Emulator(const QString& name, const QString& emulatorPath, const QString& file);
+    void Set_Emulator_Menus();
 
     // Frame "Emulator".
     QGroupBox* fraEmulator = nullptr;
@@ -53,7 +69,36 @@ public:
     QTreeWidget* lvwPriority = nullptr;
     std::array<QPushButton*, 2> cmdPriority{}; // Up, Down
 
+    // The game list's pop-up menu "Load Game Using" and its four submenus.
+    QMenu* LoadGame = nullptr;
+    QMenu* LoadGameZ80 = nullptr;
+    QMenu* LoadGameSNA = nullptr;
+    QMenu* LoadGameTAP = nullptr;
+    QMenu* LoadGameTZX = nullptr;
+    std::array<QAction*, 6> LoadGameZ80cmd{};
+    std::array<QAction*, 6> LoadGameSNAcmd{};
+    std::array<QAction*, 4> LoadGameTAPcmd{};
+    std::array<QAction*, 2> LoadGameTZXcmd{};
+    QAction* Exit = nullptr;
+
 private:
+    // Emulator paths.
+    void cboEmulator_Click();
+    void cmdEmuSelect_Click();
+    void cmdEmuRemove_Click();
+    // The game's files.
+    void cmdROMSelect_Click(int row);
+    void cmdROMRemove_Click(int row);
+    void cmdDefault_Click(int row);
+    // Priority.
+    void cmdPriority_Click(int index);
+    QString priorityString() const;
+    // Launching.
+    void buildLoadGameMenu();
+    void lvwGame_DblClick();
+    void lvwGame_MouseUp(const QPoint& pos);
+    void loadGameItem_Click(int romType, const QString& emulator);
+
     app::frmMain& main_;
 };
 

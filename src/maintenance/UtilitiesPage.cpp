@@ -1,6 +1,7 @@
 #include "maintenance/UtilitiesPage.h"
 
 #include "app/frmMain.h"
+#include "maintenance/frmSelectPath.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -68,6 +69,7 @@ UtilitiesPage::UtilitiesPage(app::frmMain& main) : main_(main) {
     layout->addStretch(1);
 
     connectMaintenance();
+    connectDefaultPathButtons(main, *this);
 }
 
 } // namespace maintenance

@@ -1,0 +1,228 @@
+// Starting the selected game in an emulator: the game list's double-click, which goes by the
+// stored priority and default emulators, and its pop-up menu "Load Game Using".
+#include "emulators/FilesPage.h"
+
+#include "app/Enums.h"
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "emulators/Tables.h"
+#include "ui/Prompts.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTreeWidget>
+
+namespace emulators {
+
+namespace {
+// Trims blanks only, as stored paths are trimmed; other white space is part of the name.
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The emulators each submenu offers, in menu order.
+const QStringList& submenuEmulators(int romType) {
+    static const QStringList all{"Z80",   "Warajevo",   "Real Spectrum",
+                                 "ZX-32", "Speculator", "vbSpec"};
+    static const QStringList tap{"Z80", "Warajevo", "Real Spectrum", "ZX-32"};
+    static const QStringList tzx{"Z80", "Real Spectrum"};
+    return romType == 3 ? tap : romType == 4 ? tzx : all;
+}
+
+void showDbError(app::frmMain& main, const db::DbError& e) {
+    main.prompts().message(QString::number(e.number) + QLatin1Char(' ') + e.description, QString(),
+                           ui::Buttons::Ok, ui::Icon::Critical);
+}
+} // namespace
+
+void FilesPage::buildLoadGameMenu() {
+    LoadGame = new QMenu(QStringLiteral("Load Game Using"), this);
+    LoadGame->setObjectName(QStringLiteral("LoadGame"));
+    struct Sub {
+        QMenu** menu;
+        const char* name;
+        const char* caption;
+        int romType;
+        QAction** items;
+    };
+    const Sub subs[] = {
+        {&LoadGameZ80, "LoadGameZ80", "Load .Z80 file with Emulator...", 2, LoadGameZ80cmd.data()},
+        {&LoadGameSNA, "LoadGameSNA", "Load .SNA file with Emulator...", 1, LoadGameSNAcmd.data()},
+        {&LoadGameTAP, "LoadGameTAP", "Load .TAP file with Emulator...", 3, LoadGameTAPcmd.data()},
+        {&LoadGameTZX, "LoadGameTZX", "Load .TZX file with Emulator...", 4, LoadGameTZXcmd.data()},
+    };
+    for (const Sub& sub : subs) {
+        QMenu* menu = LoadGame->addMenu(QLatin1String(sub.caption));
+        menu->setObjectName(QLatin1String(sub.name));
+        menu->menuAction()->setObjectName(QLatin1String(sub.name));
+        *sub.menu = menu;
+        const QStringList& names = submenuEmulators(sub.romType);
+        for (int i = 0; i < names.size(); ++i) {
+            QAction* action = menu->addAction(names[i]);
+            action->setObjectName(QStringLiteral("%1cmd(%2)").arg(QLatin1String(sub.name)).arg(i));
+            const QString emulator = names[i];
+            const int romType = sub.romType;
+            connect(action, &QAction::triggered, this,
+                    [this, romType, emulator] { loadGameItem_Click(romType, emulator); });
+            sub.items[i] = action;
+        }
+    }
+    Exit = LoadGame->addAction(QStringLiteral("Exit"));
+    Exit->setObjectName(QStringLiteral("Exit"));
+
+    QTreeWidget* list = main_.lvwGame();
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { lvwGame_DblClick(); });
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { lvwGame_MouseUp(pos); });
+}
+
+void FilesPage::lvwGame_DblClick() {
+    QTreeWidget* list = main_.lvwGame();
+    if (list->topLevelItemCount() == 0) return;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (selected.isEmpty()) return;
+    main_.iSelected_Item = list->indexOfTopLevelItem(selected.first()) + 1;
+    if (main_.iSelected_Item <= 0) return;
+    try {
+        Launch_Game();
+    } catch (const db::DbError& e) {
+        showDbError(main_, e);
+    }
+}
+
+void FilesPage::Launch_Game() {
+    db::Database& db = general::connection();
+    const QString tag = main_.selectedGameTag();
+    QString files[5]; // by ROM type code
+    {
+        db::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT Game, SNAPath, Z80Path, TAPPath, TZXPath FROM Game WHERE ID=?;"),
+            {tag.isEmpty() ? QVariant() : QVariant(tag.toLongLong())});
+        if (rs.eof()) {
+            main_.prompts().message(QStringLiteral("Could not find selected game in database."),
+                                    QStringLiteral("Big Frigging Error"), ui::Buttons::Ok,
+                                    ui::Icon::Critical);
+            return;
+        }
+        for (int type = 1; type <= 4; ++type)
+            files[type] = trimBlanks(rs.field(QLatin1String(romRow(type - 1).column)).toString());
+    }
+
+    QString priority;
+    qint64 defaults[5] = {0, 0, 0, 0, 0};
+    {
+        db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Configuration;"));
+        if (!rs.eof()) {
+            priority = trimBlanks(rs.field(QStringLiteral("priority")).toString());
+            for (int type = 1; type <= 4; ++type)
+                defaults[type] = rs.field(Enums::ROM_Type_Default_Column(type)).toInt64();
+        }
+    }
+    if (priority.isEmpty()) priority = QStringLiteral("1234");
+
+    // A position whose character is not a type code starts nothing.
+    for (int n = 0; n < 4 && n < priority.size(); ++n) {
+        const int type = priority[n].unicode() - u'0';
+        if (type < 1 || type > 4) continue;
+        const qint64 code = defaults[type];
+        if (code <= 0) continue;
+        const QString name = Enums::Emulator_Name(int(code));
+        const QString emulatorPath = name.isEmpty() ? QString() : Get_Emulator_Path(name);
+        if (emulatorPath.isEmpty() || files[type].isEmpty()) continue;
+        if (Run_Emulator(name, emulatorPath, files[type])) return;
+    }
+}
+
+bool FilesPage::Run_Emulator(const QString& name, const QString& emulatorPath,
+                             const QString& file) {
+    // The program and the file go to the new process as two separate arguments, never through
+    // a shell, so blanks, quotes and shell characters in either path are harmless. The
+    // window-state hint of the emulator has no meaning here.
+    Q_UNUSED(name);
+    const QString program = trimBlanks(emulatorPath);
+    if (!program.isEmpty() && QProcess::startDetached(program, {file})) return true;
+    main_.prompts().message(QStringLiteral("Could not load the selected game. Make sure the "
+                                           "Emulator path and ROM path are correct."),
+                            QStringLiteral("Unable to load"), ui::Buttons::Ok, ui::Icon::Critical);
+    return false;
+}
+
+void FilesPage::lvwGame_MouseUp(const QPoint& pos) {
+    QTreeWidget* list = main_.lvwGame();
+    if (list->topLevelItemCount() == 0) return;
+    QMenu* submenus[] = {LoadGameSNA, LoadGameZ80, LoadGameTAP, LoadGameTZX};
+    try {
+        const QString tag = main_.selectedGameTag();
+        db::Recordset rs = general::connection().openRecordset(
+            QStringLiteral("SELECT * FROM GAME WHERE ID=?"),
+            {tag.isEmpty() ? QVariant() : QVariant(tag.toLongLong())});
+        for (int type = 1; type <= 4; ++type) {
+            const bool has =
+                !rs.eof() && !rs.field(QLatin1String(romRow(type - 1).column)).toString().isEmpty();
+            submenus[type - 1]->menuAction()->setEnabled(has);
+        }
+    } catch (const db::DbError& e) {
+        for (QMenu* m : submenus)
+            m->menuAction()->setEnabled(false);
+        showDbError(main_, e);
+    }
+    Set_Emulator_Menus();
+    LoadGame->popup(list->viewport()->mapToGlobal(pos));
+}
+
+void FilesPage::Set_Emulator_Menus() {
+    struct Sub {
+        QMenu* menu;
+        int romType;
+        QAction* const* items;
+    };
+    const Sub subs[] = {{LoadGameZ80, 2, LoadGameZ80cmd.data()},
+                        {LoadGameSNA, 1, LoadGameSNAcmd.data()},
+                        {LoadGameTAP, 3, LoadGameTAPcmd.data()},
+                        {LoadGameTZX, 4, LoadGameTZXcmd.data()}};
+    try {
+        db::Recordset rs =
+            general::connection().openRecordset(QStringLiteral("SELECT * FROM Configuration;"));
+        for (const Sub& sub : subs) {
+            const bool open = sub.menu->menuAction()->isEnabled();
+            const QStringList& names = submenuEmulators(sub.romType);
+            for (int i = 0; i < names.size(); ++i) {
+                bool on = false;
+                if (open)
+                    on = !rs.field(Enums::Emulator_Path_Column(emulatorCode(names[i])))
+                              .toString()
+                              .isEmpty();
+                sub.items[i]->setEnabled(on);
+            }
+        }
+    } catch (const db::DbError& e) {
+        main_.prompts().message(
+            QStringLiteral("There was an error fetching the list of available emulators. ") +
+                e.description,
+            QStringLiteral("Available Emulators Error"), ui::Buttons::Ok, ui::Icon::Critical);
+    }
+}
+
+void FilesPage::loadGameItem_Click(int romType, const QString& emulator) {
+    const QString file = romBox(romType - 1)->text();
+    if (!general::File_Exists(file)) {
+        main_.prompts().message(
+            QStringLiteral("The defined path for the selected ROM could not be found."),
+            QStringLiteral("Could not find ROM"), ui::Buttons::Ok, ui::Icon::Critical);
+        return;
+    }
+    const QString emulatorPath = Get_Emulator_Path(emulator);
+    if (emulatorPath.isEmpty() || file.isEmpty()) return;
+    Run_Emulator(emulator == QLatin1String("ZX-32") ? QStringLiteral("ZX32") : emulator,
+                 emulatorPath, file);
+}
+
+} // namespace emulators

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace testing_support {
+
+// Writes a small executable script at `path` that, when started, records the arguments it
+// received in "<path>.args" (each followed by a NUL byte). Returns `path`.
+QString writeTestEmulator(const QString& path);
+
+// The arguments the test emulator at `path` received, once it has run; nothing when it has
+// not run within `timeoutMs`.
+std::optional<QStringList> waitForArguments(const QString& path, int timeoutMs = 10000);
+
+// True when the emulator has recorded a start; looks only once, without waiting.
+bool hasRun(const QString& path);
+
+// Waits briefly, then tells whether any of these emulators recorded a start.
+bool anyStartedWithin(const QStringList& paths, int ms = 400);
+
+} // namespace testing_support
