@@ -23,6 +23,7 @@ namespace app {
 
 frmMain::frmMain(ui::Prompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
     buildWindow();
+    gameDetails().wireMainWindow();
     connect(tabGames, &QTabWidget::currentChanged, this, &frmMain::tabChanged);
     connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
     connect(utilities().cmdUpgrade, &QPushButton::clicked, this, &frmMain::cmdUpgrade_Click);

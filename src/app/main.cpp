@@ -3,6 +3,7 @@
 #include "ui/QtPrompts.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -14,6 +15,14 @@ int main(int argc, char** argv) {
 
     app::frmSplash splash(main);
     splash.show();
+    // For the start-up benchmark (tools/bench): once the first game is painted, say so and end.
+    if (qEnvironmentVariableIsSet("TAPEVAULT_BENCH_STARTUP"))
+        QObject::connect(&splash.Timer1, &QTimer::timeout, &app, [&main] {
+            main.repaint();
+            std::puts("first-game-shown");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     splash.Timer1.start();
     return app.exec();
 }

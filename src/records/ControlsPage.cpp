@@ -18,9 +18,9 @@ ControlsPage::ControlsPage(app::frmMain& main) : main_(main) {
     txtKeys = new QPlainTextEdit(this);
     txtKeys->setObjectName(QStringLiteral("txtKeys"));
 
-    static const char* const captions[] = {"AMX Mouse", "Cursor",   "Interface 1",
-                                           "Interface 2", "Kempston", "DK'Tronics",
-                                           "No Joystick Available"};
+    static const char* const captions[] = {
+        "AMX Mouse", "Cursor",     "Interface 1",          "Interface 2",
+        "Kempston",  "DK'Tronics", "No Joystick Available"};
     auto* joysticks = new QGridLayout;
     for (int i = 0; i < 7; ++i) {
         chkJoystick[i] = new QCheckBox(QLatin1String(captions[i]), this);
@@ -48,6 +48,13 @@ void ControlsPage::Load_Joysticks() {
     const QString code = rs.field(QStringLiteral("JoystickCode")).toString();
     for (int i = 0; i < 7; ++i)
         chkJoystick[i]->setChecked(i < code.size() && code[i] == QLatin1Char('1'));
+}
+
+QString ControlsPage::SaveJoysticks() const {
+    QString code;
+    for (const QCheckBox* box : chkJoystick)
+        code += box->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    return code;
 }
 
 } // namespace records

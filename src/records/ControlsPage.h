@@ -20,6 +20,8 @@ public:
 
     // Sets the seven boxes from the selected game's stored code.
     void Load_Joysticks();
+    // The seven-character code of the boxes: "1" for a checked box, "0" for a clear one.
+    QString SaveJoysticks() const;
 
     QPlainTextEdit* txtKeys = nullptr;
     std::array<QCheckBox*, 7> chkJoystick{};

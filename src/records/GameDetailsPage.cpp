@@ -1,13 +1,19 @@
 #include "records/GameDetailsPage.h"
 
 #include "app/frmMain.h"
+#include "media/NotesPokesPage.h"
+#include "records/ControlsPage.h"
+#include "records/TextLimit.h"
+#include "reviews/ReviewsPage.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -37,10 +43,10 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
 GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
     setObjectName(QStringLiteral("pageGameDetails"));
 
-    lvwGame = new QTreeWidget(this);
+    lvwGame = new GameListView(this);
     lvwGame->setObjectName(QStringLiteral("lvwGame"));
-    lvwGame->setHeaderLabels({QStringLiteral("Game"), QStringLiteral("Publisher"),
-                              QStringLiteral("Year")});
+    lvwGame->setHeaderLabels(
+        {QStringLiteral("Game"), QStringLiteral("Publisher"), QStringLiteral("Year")});
     lvwGame->setRootIsDecorated(false);
     lvwGame->setUniformRowHeights(true);
     lvwGame->setAllColumnsShowFocus(true);
@@ -90,6 +96,29 @@ GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
     layout->addLayout(details);
 
     connect(cmdReload, &QPushButton::clicked, this, &GameDetailsPage::cmdReload_Click);
+    connect(lvwGame, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { lvwGame_ItemClick(item); });
+    connect(lvwGame, &GameListView::itemChosenByKey, this, &GameDetailsPage::lvwGame_ItemClick);
+}
+
+void GameListView::keyPressEvent(QKeyEvent* event) {
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before) emit itemChosenByKey(currentItem());
+}
+
+void GameDetailsPage::wireMainWindow() {
+    for (int i = 0; i < int(main_.cmdRecord.size()); ++i)
+        connect(main_.cmdRecord[i], &QPushButton::clicked, this, [this, i] { cmdRecord_Click(i); });
+    // Search (index 4) belongs to the search window.
+    for (int i = 0; i < 4; ++i)
+        connect(main_.cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
+
+    limitLength(main_.controls().txtKeys, kLongTextLimit);
+    limitLength(main_.notesPokes().txtNotes, kLongTextLimit);
+    reviews::ReviewsPage& r = main_.reviews();
+    for (QPlainTextEdit* box : {r.txtCrashScore, r.txtSUScore, r.txtYSpecScore, r.txtYSincScore})
+        limitLength(box, kLongTextLimit);
 }
 
 void GameDetailsPage::cmdReload_Click() {

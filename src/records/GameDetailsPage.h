@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QTreeWidget>
 #include <QWidget>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace app {
 class frmMain;
@@ -17,19 +18,40 @@ class Recordset;
 
 namespace records {
 
+// The game list. Selecting an item with the keyboard counts as clicking it.
+class GameListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+signals:
+    void itemChosenByKey(QTreeWidgetItem* item);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // Tab "Game Details": the game list with the shown game's title, publisher, authors, type,
 // year, price and language, and the Reload button. Its procedures also fill the lookup
-// and issue lists and show a game across the first four tabs.
+// and issue lists, show a game across the first four tabs, and add, save and delete games
+// through the main window's action buttons.
 class GameDetailsPage : public QWidget {
     Q_OBJECT
 public:
     explicit GameDetailsPage(app::frmMain& main);
+
+    // Connects the main window's record and action buttons; called once the window has
+    // built every control.
+    void wireMainWindow();
 
     // Game list.
     bool Load_All_Games();
     void Add_Games_Listview(db::Recordset& recset);
     void Show_Record_Counts();
     void Select_Game();
+    void Remove_Selected_Game();
+    void lvwGame_ItemClick(QTreeWidgetItem* item);
+    void cmdRecord_Click(int index);
 
     // Lookup and issue lists.
     void Clear_Lookup_Lists();
@@ -39,12 +61,27 @@ public:
     void Load_All_Languages();
     void Load_Issue_Lists();
     void Set_Default_Issues();
+    // The code of the issue shown in a magazine's box (1 Crash, 2 Sinclair User,
+    // 3 Your Spectrum, 4 Your Sinclair); the magazine's default code when it has no row.
+    qint64 Get_Crash_Issue_Code();
+    qint64 Get_SU_Issue_Code();
+    qint64 Get_YSpec_Issue_Code();
+    qint64 Get_YSinc_Issue_Code();
 
     // The shown game.
     void Put_Game();
     void Clear_Game_Fields();
 
-    QTreeWidget* lvwGame = nullptr;
+    // Editing: Save, Delete, Add and Cancel (cmdAction(0..3)).
+    void cmdAction_Click(int index);
+    bool Validate_Game();
+    // "New" inserts the fields as a new game, any other word updates the selected game.
+    bool Save_Game(const QString& mode);
+    // "Edit" refreshes the selected game's list item, any other word appends the new game.
+    void Update_Game_List(const QString& mode);
+    bool Delete_Game();
+
+    GameListView* lvwGame = nullptr;
     QLineEdit* txtGame = nullptr;
     QComboBox* cboPublisher = nullptr;
     QComboBox* cboAuthor = nullptr;
@@ -56,9 +93,12 @@ public:
 
 private:
     void cmdReload_Click();
+    void saveClicked();
+    void deleteClicked();
     // Fills a combo box on "Game Details", else the Administer list.
     void loadNames(const QString& sql, const QString& nameColumn, const QString& codeColumn,
                    QComboBox* combo);
+    qint64 issueCode(int magazine);
 
     app::frmMain& main_;
 };

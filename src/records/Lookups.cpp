@@ -15,11 +15,11 @@ const Table& table(Lookup kind) {
     static const Table tables[] = {
         {"SELECT * FROM Publishers WHERE PublisherName=?;",
          "INSERT INTO Publishers (PublisherName) VALUES (?);", "PublisherCode"},
-        {"SELECT * FROM Authors WHERE AuthorName=?;", "INSERT INTO Authors (AuthorName) VALUES (?);",
-         "AuthorCode"},
+        {"SELECT * FROM Authors WHERE AuthorName=?;",
+         "INSERT INTO Authors (AuthorName) VALUES (?);", "AuthorCode"},
         {"SELECT * FROM Types WHERE Type=?;", "INSERT INTO Types (Type) VALUES(?);", "TypeCode"},
-        {"SELECT * FROM Languages WHERE Language=?;",
-         "INSERT INTO Languages (Language) VALUES(?);", "LanguageCode"},
+        {"SELECT * FROM Languages WHERE Language=?;", "INSERT INTO Languages (Language) VALUES(?);",
+         "LanguageCode"},
     };
     return tables[int(kind)];
 }
@@ -47,13 +47,29 @@ qint64 getOrCreate(db::Database& db, Lookup kind, const QString& name, bool* add
     return code;
 }
 
-qint64 Get_Publisher_Code(db::Database& db, const QString& n) { return lookupCode(db, Lookup::Publisher, n); }
-qint64 Get_Author_Code(db::Database& db, const QString& n) { return lookupCode(db, Lookup::Author, n); }
-qint64 Get_Type_Code(db::Database& db, const QString& n) { return lookupCode(db, Lookup::Type, n); }
-qint64 Get_Language_Code(db::Database& db, const QString& n) { return lookupCode(db, Lookup::Language, n); }
-void Add_Publisher(db::Database& db, const QString& n) { addLookup(db, Lookup::Publisher, n); }
-void Add_Author(db::Database& db, const QString& n) { addLookup(db, Lookup::Author, n); }
-void Add_Type(db::Database& db, const QString& n) { addLookup(db, Lookup::Type, n); }
-void Add_Language(db::Database& db, const QString& n) { addLookup(db, Lookup::Language, n); }
+qint64 Get_Publisher_Code(db::Database& db, const QString& n) {
+    return lookupCode(db, Lookup::Publisher, n);
+}
+qint64 Get_Author_Code(db::Database& db, const QString& n) {
+    return lookupCode(db, Lookup::Author, n);
+}
+qint64 Get_Type_Code(db::Database& db, const QString& n) {
+    return lookupCode(db, Lookup::Type, n);
+}
+qint64 Get_Language_Code(db::Database& db, const QString& n) {
+    return lookupCode(db, Lookup::Language, n);
+}
+void Add_Publisher(db::Database& db, const QString& n) {
+    addLookup(db, Lookup::Publisher, n);
+}
+void Add_Author(db::Database& db, const QString& n) {
+    addLookup(db, Lookup::Author, n);
+}
+void Add_Type(db::Database& db, const QString& n) {
+    addLookup(db, Lookup::Type, n);
+}
+void Add_Language(db::Database& db, const QString& n) {
+    addLookup(db, Lookup::Language, n);
+}
 
 } // namespace records

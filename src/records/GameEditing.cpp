@@ -1,0 +1,270 @@
+// Adding, saving, cancelling and deleting games: the action buttons Save, Delete, Add, Cancel.
+#include "records/GameDetailsPage.h"
+
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "media/NotesPokesPage.h"
+#include "records/ControlsPage.h"
+#include "records/Lookups.h"
+#include "reviews/ReviewsPage.h"
+#include "ui/Prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace records {
+
+namespace {
+QString T(const QLineEdit* box) {
+    return box->text().trimmed();
+}
+QString T(const QComboBox* box) {
+    return box->currentText().trimmed();
+}
+QString T(const QPlainTextEdit* box) {
+    return box->toPlainText().trimmed();
+}
+} // namespace
+
+void GameDetailsPage::cmdAction_Click(int index) {
+    switch (index) {
+    case 0:
+        saveClicked();
+        break;
+    case 1:
+        deleteClicked();
+        break;
+    case 2: // Add: the fields now hold a new game
+        main_.iSelected_Item = 0;
+        main_.Set_Action_Buttons(QStringLiteral("10011"));
+        main_.Set_Picture_Buttons(QStringLiteral("000"));
+        Set_Default_Issues();
+        Clear_Game_Fields();
+        break;
+    case 3: // Cancel
+        main_.Set_Action_Buttons(main_.Has_Games() ? QStringLiteral("00111")
+                                                   : QStringLiteral("11111"));
+        Clear_Game_Fields();
+        break;
+    }
+}
+
+bool GameDetailsPage::Validate_Game() {
+    auto refuse = [this](const char* text, const char* title) {
+        main_.prompts().message(QLatin1String(text), QLatin1String(title), ui::Buttons::Ok,
+                                ui::Icon::Critical);
+        return false;
+    };
+    if (T(txtGame).isEmpty()) return refuse("A Game is required.", "Invalid Game name");
+    if (T(cboPublisher).isEmpty())
+        return refuse("A Publisher is required. If not known then select 'Not Known'",
+                      "Invalid Publisher");
+    if (T(cboAuthor).isEmpty())
+        return refuse("An Author is required. If not known then select 'Not Known'",
+                      "Invalid Author");
+    if (T(cboType).isEmpty())
+        return refuse("A Type is required. If not known then select 'Not Known'", "Invalid Type");
+    if (T(cboLanguage).isEmpty())
+        return refuse("A Language is required. If not known then select 'Not Known'",
+                      "Invalid Language");
+    reviews::ReviewsPage& r = main_.reviews();
+    if (r.cboCrashIssue->currentText().isEmpty())
+        return refuse("A Crash Issue must be selected. If Not Known/Not Reviewed then select "
+                      "appropriate.",
+                      "Invalid Crash Issue");
+    if (r.cboSUIssue->currentText().isEmpty())
+        return refuse("A Sinclair User Issue must be selected. If Not Known/Not Reviewed then "
+                      "select appropriate.",
+                      "Invalid Sinclair User Issue");
+    if (r.cboYSincIssue->currentText().isEmpty())
+        return refuse("A Your Sinclair Issue must be selected. If Not Known/Not Reviewed then "
+                      "select appropriate.",
+                      "Invalid Your Sinclair Issue");
+    if (r.cboYSpecIssue->currentText().isEmpty())
+        return refuse("A Your Spectrum Issue must be selected. If Not Known/Not Reviewed then "
+                      "select appropriate.",
+                      "Invalid Your Spectrum Issue");
+
+    // "No Joystick Available" excludes every interface.
+    const auto& joy = main_.controls().chkJoystick;
+    const bool other = std::any_of(joy.begin(), joy.begin() + 6,
+                                   [](const QCheckBox* c) { return c->isChecked(); });
+    if (joy[6]->isChecked() && other) {
+        main_.prompts().message(QStringLiteral("You have an invalid Joystick selection. 'None' "
+                                               "was selected along with other joystick types."),
+                                QStringLiteral("Invalid joystick Selection"), ui::Buttons::Ok,
+                                ui::Icon::Information);
+        main_.setCurrentTab(1);
+        return false;
+    }
+    return true;
+}
+
+void GameDetailsPage::saveClicked() {
+    if (!Validate_Game()) return;
+    main_.Set_Action_Buttons(QStringLiteral("00001"));
+    auto notSaved = [this] {
+        main_.prompts().message(QStringLiteral("Game Not Saved"), QStringLiteral("Not Saved"),
+                                ui::Buttons::Ok, ui::Icon::Information);
+    };
+    if (main_.iSelected_Item > 0) {
+        if (!Save_Game(QStringLiteral("Edit"))) return notSaved();
+        main_.Set_Action_Buttons(QStringLiteral("10101"));
+        Update_Game_List(QStringLiteral("Edit"));
+    } else {
+        if (!Save_Game(QStringLiteral("New"))) return notSaved();
+        main_.prompts().message(QStringLiteral("Game Saved"), QStringLiteral("Saved"),
+                                ui::Buttons::Ok, ui::Icon::Information);
+        main_.Set_Action_Buttons(QStringLiteral("00101"));
+        Update_Game_List(QStringLiteral("New"));
+        Show_Record_Counts();
+    }
+}
+
+bool GameDetailsPage::Save_Game(const QString& mode) {
+    const bool insert = mode == QLatin1String("New");
+    // An update needs a game to update: an index outside the list names none.
+    const QString id = main_.selectedGameTag();
+    if (!insert && id.isEmpty()) return false;
+
+    db::Database& db = general::connection();
+    try {
+        struct Name {
+            Lookup kind;
+            QComboBox* box;
+            qint64 code;
+        };
+        Name names[] = {{Lookup::Publisher, cboPublisher, 0},
+                        {Lookup::Author, cboAuthor, 0},
+                        {Lookup::Type, cboType, 0},
+                        {Lookup::Language, cboLanguage, 0}};
+        for (Name& n : names)
+            n.code = lookupCode(db, n.kind, n.box->currentText());
+        const qint64 crash = Get_Crash_Issue_Code();
+        const qint64 sinclairUser = Get_SU_Issue_Code();
+        const qint64 yourSinclair = Get_YSinc_Issue_Code();
+        const qint64 yourSpectrum = Get_YSpec_Issue_Code();
+
+        for (Name& n : names) {
+            if (n.code >= 1) continue;
+            const QString typed = n.box->currentText();
+            addLookup(db, n.kind, typed);
+            // Offer the new name from now on, spelt as it was stored.
+            n.box->addItem(typed.trimmed());
+            n.box->setEditText(typed);
+            n.code = lookupCode(db, n.kind, typed);
+        }
+
+        const QString joysticks = main_.controls().SaveJoysticks();
+        reviews::ReviewsPage& r = main_.reviews();
+        const QString keys = T(main_.controls().txtKeys);
+        const QString notes = T(main_.notesPokes().txtNotes);
+
+        if (insert) {
+            db.execute(QStringLiteral(
+                           "INSERT INTO Game (Game,Publisher,Author,Year,Price,CrashIssueCode,"
+                           "SinclairUserIssueCode,YourSinclairIssueCode,YourSpectrumIssueCode,Keys,"
+                           "JoystickCode,TypeCode,Notes,MultifacePokes,LanguageCode,CrashReview,"
+                           "SinclairUserReview,YourSpectrumReview,YourSinclairReview) VALUES "
+                           "(?,?,?,?,?,?,?,?,?,?,?,?,?,'',?,?,?,?,?);"),
+                       {T(txtGame), names[0].code, names[1].code, T(txtYear), T(txtPrice), crash,
+                        sinclairUser, yourSinclair, yourSpectrum, keys, joysticks, names[2].code,
+                        notes, names[3].code, T(r.txtCrashScore), T(r.txtSUScore),
+                        T(r.txtYSpecScore), T(r.txtYSincScore)});
+        } else {
+            db.execute(
+                QStringLiteral("UPDATE Game SET Game=?,Publisher=?,Author=?,Year=?,Price=?,"
+                               "CrashIssueCode=?,SinclairUserIssueCode=?,YourSinclairIssueCode=?,"
+                               "YourSpectrumIssueCode=?,Keys=?,JoystickCode=?,TypeCode=?,Notes=?,"
+                               "LanguageCode=?,CrashReview=?,SinclairUserReview=?,"
+                               "YourSinclairReview=?,YourSpectrumReview=? WHERE ID=?;"),
+                {T(txtGame), names[0].code, names[1].code, T(txtYear), T(txtPrice), crash,
+                 sinclairUser, yourSinclair, yourSpectrum, keys, joysticks, names[2].code, notes,
+                 names[3].code, T(r.txtCrashScore), T(r.txtSUScore), T(r.txtYSincScore),
+                 T(r.txtYSpecScore), id.toLongLong()});
+        }
+        return true;
+    } catch (const db::DbError& e) {
+        main_.prompts().message(
+            QStringLiteral("Error Adding Game. %1 %2").arg(e.number).arg(e.description), QString(),
+            ui::Buttons::Ok, ui::Icon::None);
+        return false;
+    }
+}
+
+void GameDetailsPage::Update_Game_List(const QString& mode) {
+    if (mode == QLatin1String("Edit")) {
+        const QString tag = main_.selectedGameTag();
+        if (tag.isEmpty()) return;
+        const qint64 id = tag.toLongLong();
+        for (int i = 0; i < lvwGame->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvwGame->topLevelItem(i);
+            if (item->data(0, Qt::UserRole).toLongLong() != id) continue;
+            item->setText(0, T(txtGame));
+            item->setText(1, T(cboPublisher));
+            item->setText(2, T(txtYear));
+            break;
+        }
+        return;
+    }
+    // IDs only grow, so the last row of the table, in ID order, is the game just inserted.
+    // Only the ID is read: the rows before it carry long texts that would be read for nothing.
+    db::Recordset rs =
+        general::connection().openRecordset(QStringLiteral("SELECT ID FROM Game ORDER BY ID;"));
+    rs.moveLast();
+    const qint64 id = rs.field(QStringLiteral("ID")).toInt64();
+    rs.close();
+    auto* item = new QTreeWidgetItem({T(txtGame), T(cboPublisher), T(txtYear)});
+    lvwGame->addTopLevelItem(item);
+    main_.iSelected_Item = lvwGame->topLevelItemCount();
+    item->setData(0, Qt::UserRole, id);
+}
+
+void GameDetailsPage::deleteClicked() {
+    main_.Set_Action_Buttons(QStringLiteral("01011"));
+    if (main_.currentTabCaption() == QLatin1String("Administer")) return;
+    ui::Prompts& prompts = main_.prompts();
+    if (prompts.message(QStringLiteral("Delete Selected Record"), QStringLiteral("Delete Record"),
+                        ui::Buttons::YesNo, ui::Icon::None) != ui::Answer::Yes) {
+        main_.Set_Action_Buttons(QStringLiteral("00101"));
+        return;
+    }
+    if (!Delete_Game()) {
+        prompts.message(QStringLiteral("Record Not Deleted."),
+                        QStringLiteral("Delete Unsuccessful"), ui::Buttons::Ok,
+                        ui::Icon::Information);
+        return;
+    }
+    prompts.message(QStringLiteral("Record Deleted."), QStringLiteral("Deleted"), ui::Buttons::Ok,
+                    ui::Icon::Information);
+    Remove_Selected_Game();
+    Clear_Game_Fields();
+    main_.Set_Action_Buttons(QStringLiteral("00101"));
+    // After removing the last item the index would name no item: keep it on the list.
+    main_.iSelected_Item = std::min(main_.iSelected_Item, lvwGame->topLevelItemCount());
+    Show_Record_Counts();
+    if (!main_.Has_Games()) main_.iSelected_Item = 0;
+}
+
+bool GameDetailsPage::Delete_Game() {
+    const QString tag = main_.selectedGameTag();
+    if (tag.isEmpty()) return false;
+    try {
+        // The game's pokes and pictures stay where they are.
+        general::connection().execute(QStringLiteral("DELETE FROM Game WHERE ID=?;"),
+                                      {tag.toLongLong()});
+        return true;
+    } catch (const db::DbError& e) {
+        main_.prompts().message(e.description, QStringLiteral("Delete Error"), ui::Buttons::Ok,
+                                ui::Icon::Critical);
+        return false;
+    }
+}
+
+} // namespace records

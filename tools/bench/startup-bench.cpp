@@ -1,0 +1,230 @@
+// startup-bench [N] [RUNS]: how fast Tapevault starts and shows games with N generated games
+// (default 32767), next to the same figures for an empty catalogue, measured in one run.
+//
+//   start-up   process start (fork) to the first game painted on the main window, as a
+//              separate tapevault process sees it; median of RUNS starts after one warm-up
+//   CPU time   user + system time of those processes (steady when the machine is busy)
+//   peak RSS   the largest resident set of those tapevault processes
+//   Load_All   reloading every list of a started main window, in this process; median
+//   Put_Game   showing one game, in this process; median over 101 games spread over the list
+//   saving     inserting a game and finding its new ID, in this process; median of RUNS
+//
+// The window platform is QT_QPA_PLATFORM when set, else "offscreen".
+#include "Catalogue.h"
+
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Layout.h"
+#include "records/GameDetailsPage.h"
+#include "ui/Prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Answers every box with OK and counts them: a benchmark run shows no box.
+class SilentPrompts : public ui::Prompts {
+public:
+    ui::Answer message(const QString& text, const QString&, ui::Buttons buttons,
+                       ui::Icon) override {
+        ++shown;
+        std::fprintf(stderr, "startup-bench: unexpected box: %s\n", qPrintable(text));
+        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+    }
+    QString inputBox(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    int runModal(QDialog&) override { return 0; }
+    int shown = 0;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Start {
+    double ms = 0;
+    double cpuMs = 0;
+    long peakKiB = 0;
+};
+
+// Starts the program copy in `folder` with the start-up hook set and waits for its report.
+std::optional<Start> startOnce(const QString& folder) {
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    const QByteArray program = QDir(folder).filePath(QStringLiteral("tapevault")).toLocal8Bit();
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        setenv("TAPEVAULT_BENCH_STARTUP", "1", 1);
+        execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::optional<double> shownAt;
+    QByteArray seen;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+        seen.append(buf, n);
+        if (!shownAt && seen.contains("first-game-shown")) shownAt = clock.nsecsElapsed() / 1e6;
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!shownAt || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return Start{*shownAt, cpu, usage.ru_maxrss};
+}
+
+struct Figures {
+    double startMs = 0, startCpuMs = 0, peakMiB = 0, loadAllMs = 0, putGameMs = -1, saveNewMs = -1;
+    bool ok = true;
+};
+
+Figures measure(const QString& folder, int runs) {
+    Figures f;
+    std::vector<double> starts, cpus;
+    long peak = 0;
+    for (int r = 0; r <= runs; ++r) {
+        std::optional<Start> s = startOnce(folder);
+        if (!s) {
+            std::fprintf(stderr, "startup-bench: tapevault did not report its start in %s\n",
+                         qPrintable(folder));
+            f.ok = false;
+            return f;
+        }
+        if (r == 0) continue; // warm-up: file cache, font cache
+        starts.push_back(s->ms);
+        cpus.push_back(s->cpuMs);
+        peak = std::max(peak, s->peakKiB);
+    }
+    f.startMs = median(starts);
+    f.startCpuMs = median(cpus);
+    f.peakMiB = peak / 1024.0;
+
+    general::setProgramFolder(folder);
+    SilentPrompts prompts;
+    {
+        app::frmMain w(prompts);
+        w.Form_Load();
+        std::vector<double> loads;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            w.Load_All();
+            loads.push_back(t.nsecsElapsed() / 1e6);
+        }
+        f.loadAllMs = median(loads);
+        const int count = w.lvwGame()->topLevelItemCount();
+        if (count > 0) {
+            std::vector<double> puts;
+            for (int k = 0; k <= 100; ++k) {
+                w.iSelected_Item = 1 + int(qint64(count - 1) * k / 100);
+                QElapsedTimer t;
+                t.start();
+                w.Put_Game();
+                puts.push_back(t.nsecsElapsed() / 1e6);
+            }
+            f.putGameMs = median(puts);
+
+            // Saving the shown game again as a new one: the insert, then finding its ID.
+            records::GameDetailsPage& page = w.gameDetails();
+            std::vector<double> saves;
+            for (int r = 0; r < runs; ++r) {
+                w.iSelected_Item = 0;
+                QElapsedTimer t;
+                t.start();
+                if (page.Save_Game(QStringLiteral("New")))
+                    page.Update_Game_List(QStringLiteral("New"));
+                saves.push_back(t.nsecsElapsed() / 1e6);
+            }
+            f.saveNewMs = median(saves);
+        }
+        w.Form_Unload();
+    }
+    f.ok = f.ok && prompts.shown == 0;
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder; without one every process warns about it.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int games = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 32767;
+    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("tapevault");
+    if (!QFile::exists(program)) {
+        std::fprintf(stderr, "startup-bench: %s not found\n", qPrintable(program));
+        return 1;
+    }
+
+    QTemporaryDir tmp;
+    struct Case {
+        const char* label;
+        int games;
+        QString folder;
+        Figures figures;
+    };
+    Case cases[] = {{"empty", 0, {}, {}}, {"full", games, {}, {}}};
+    for (Case& c : cases) {
+        // The program reads the catalogue beside its own file, so each case gets a copy.
+        c.folder = QDir(tmp.path()).filePath(QLatin1String(c.label));
+        QDir().mkpath(c.folder);
+        QFile::copy(program, QDir(c.folder).filePath("tapevault"));
+        bench::makeCatalogue(QDir(c.folder).filePath(db::kDatabaseFileName), c.games);
+    }
+    bool ok = true;
+    for (Case& c : cases) {
+        c.figures = measure(c.folder, runs);
+        ok = ok && c.figures.ok;
+    }
+
+    const Figures& e = cases[0].figures;
+    const Figures& g = cases[1].figures;
+    std::printf("Start-up and game display (median of %d runs, platform %s)\n", runs,
+                qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("%-36s %12s %12s\n", "", "0 games",
+                qPrintable(QStringLiteral("%1 games").arg(games)));
+    std::printf("%-36s %12.0f %12.0f   target <= 500\n", "start-up to first game shown (ms)",
+                e.startMs, g.startMs);
+    std::printf("%-36s %12.0f %12.0f\n", "  CPU time of that start (ms)", e.startCpuMs,
+                g.startCpuMs);
+    std::printf("%-36s %12.1f %12.1f   target <= 150\n", "peak memory (MiB)", e.peakMiB, g.peakMiB);
+    std::printf("%-36s %12.1f %12.1f\n", "Load_All (ms)", e.loadAllMs, g.loadAllMs);
+    std::printf("%-36s %12s %12.2f\n", "Put_Game (ms)", "-", g.putGameMs);
+    std::printf("%-36s %12s %12.1f\n", "saving a new game (ms)", "-", g.saveNewMs);
+    // Wall times stretch when other work shares the processors; the CPU time does not.
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0)
+        std::printf("load average %.2f on %d processors while measuring\n", load[0],
+                    QThread::idealThreadCount());
+    return ok ? 0 : 1;
+}
