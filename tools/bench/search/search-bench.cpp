@@ -1,9 +1,13 @@
-// bench-search FOLDER [RUNS]: times the Search window's All Matches over the catalogue in
-// FOLDER, from the click on "Search" until the main window shows the first game found.
+// search-bench [N] [RUNS]: times the Search window's All Matches over a catalogue of N
+// generated games (default 32767, made by the catalogue generator in a temporary folder),
+// from the click on "Search" until the main window shows the first game found.
 // Two searches: "*" (every game) and a two-letter prefix taken from the catalogue itself.
 // Prints the median and the spread of RUNS runs (default 15) for each, as elapsed time and as
 // the processor time the program itself used (the build machine is shared, so elapsed time
 // also counts the waits for a free core).
+// The window platform is QT_QPA_PLATFORM when set, else "offscreen".
+#include "Catalogue.h"
+
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
@@ -17,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +41,7 @@ public:
     ui::Answer message(const QString& text, const QString& title, ui::Buttons buttons,
                        ui::Icon) override {
         ++boxes;
-        std::fprintf(stderr, "bench-search: unexpected box [%s] %s\n", qPrintable(title),
+        std::fprintf(stderr, "search-bench: unexpected box [%s] %s\n", qPrintable(title),
                      qPrintable(text));
         return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
     }
@@ -68,17 +73,19 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: bench-search FOLDER [RUNS]\n");
+    if (argc > 3) {
+        std::fprintf(stderr, "usage: search-bench [N] [RUNS]\n");
         return 2;
     }
-    const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int games = argc >= 2 ? QString::fromLocal8Bit(argv[1]).toInt() : 32767;
     const int runs = argc == 3 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 15;
-    general::setProgramFolder(folder);
-    if (!QFileInfo::exists(general::databasePath())) {
-        std::fprintf(stderr, "bench-search: no catalogue in %s\n", qPrintable(folder));
-        return 1;
+    if (games < 1) {
+        std::fprintf(stderr, "search-bench: N must be at least 1\n");
+        return 2;
     }
+    QTemporaryDir folder;
+    general::setProgramFolder(folder.path());
+    bench::makeCatalogue(general::databasePath(), games);
 
     BenchPrompts prompts;
     app::frmMain main(prompts);
@@ -86,7 +93,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const int catalogue = main.lvwGame()->topLevelItemCount();
     if (catalogue == 0 || prompts.boxes) {
-        std::fprintf(stderr, "bench-search: the catalogue did not load\n");
+        std::fprintf(stderr, "search-bench: the catalogue did not load\n");
         return 1;
     }
     // A prefix that real games have: the first two letters of the middle game of the list.
@@ -120,7 +127,7 @@ int main(int argc, char** argv) {
     }
     main.Form_Unload();
     if (failures || prompts.boxes) {
-        std::fprintf(stderr, "bench-search: %d searches did not show a game\n", failures);
+        std::fprintf(stderr, "search-bench: %d searches did not show a game\n", failures);
         return 1;
     }
     return 0;
