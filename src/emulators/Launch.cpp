@@ -1,6 +1,7 @@
 // Starting the selected game in an emulator: the game list's double-click, which goes by the
 // stored priority and default emulators, and its pop-up menu "Load Game Using".
 #include "emulators/FilesPage.h"
+#include "records/GameDetailsPage.h"
 
 #include "app/Enums.h"
 #include "app/General.h"
@@ -158,6 +159,10 @@ bool FilesPage::Run_Emulator(const QString& name, const QString& emulatorPath,
 void FilesPage::lvwGame_MouseUp(const QPoint& pos) {
     QTreeWidget* list = main_.lvwGame();
     if (list->topLevelItemCount() == 0) return;
+    // The toolkit moves the highlight to the item under the pointer; make it the selected
+    // game as a click would, so the menu starts the game the user sees marked.
+    QTreeWidgetItem* under = list->itemAt(pos);
+    if (under && under != main_.selectedItem()) main_.gameDetails().lvwGame_ItemClick(under);
     QMenu* submenus[] = {LoadGameSNA, LoadGameZ80, LoadGameTAP, LoadGameTZX};
     try {
         const QString tag = main_.selectedGameTag();

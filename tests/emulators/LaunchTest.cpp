@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -332,6 +333,24 @@ TEST_F(Launch, MenuRefusesAFileGoneFromDiskWhileDoubleClickPassesItOn) {
     auto args = waitForArguments(emu[1]);
     ASSERT_TRUE(args.has_value());
     EXPECT_EQ(*args, QStringList{gone});
+}
+
+TEST_F(Launch, RightClickActsOnTheGameUnderThePointer) {
+    setAllEmulatorPaths();
+    insertGame(program.db(), {.title = "Atic Atac"});
+    gameWithFiles("/games/mm.sna", "", "", ""); // "Manic Miner", second in the list
+    app::frmMain& w = startMain();
+    w.show();
+    QTreeWidget* games = w.lvwGame();
+    QTreeWidgetItem* second = games->topLevelItem(1);
+    ASSERT_EQ(w.iSelected_Item, 1);
+    emit games->customContextMenuRequested(games->visualItemRect(second).center());
+    EXPECT_EQ(w.iSelected_Item, 2);
+    EXPECT_EQ(w.lblTitle->text(), "Selected Game: Manic Miner by Ocean");
+    EXPECT_TRUE(submenu("LoadGameSNA")->menuAction()->isEnabled());
+    EXPECT_FALSE(submenu("LoadGameZ80")->menuAction()->isEnabled());
+    submenu("LoadGame")->hide();
+    w.hide();
 }
 
 } // namespace

@@ -226,7 +226,7 @@ TEST(RecordCutting, FullLineGivesEveryFieldFromItsColumns) {
                                              "999",
                                              nullptr};
     for (int i = 0; i < sgd::Author; ++i)
-        EXPECT_EQ(f[i].toStdString(), expected[i]) << sgd::fieldSpecs()[i].property;
+        EXPECT_EQ(f[i].toStdString(), expected[i]) << sgd::fieldLayouts()[i].property;
     EXPECT_EQ(f[sgd::Author], QString(100, 'a'));
     EXPECT_EQ(sgd::cutField(QString::fromLatin1(line), sgd::Publisher), "Ocean Software Ltd");
 }
@@ -250,7 +250,7 @@ TEST(RecordCutting, ShortLineGivesTheFieldsItReachesAndEmptyRest) {
     EXPECT_EQ(f[sgd::Year], "1987");
     EXPECT_EQ(f[sgd::Publisher], "Hew");
     for (int i = sgd::Memory; i < sgd::FieldCount; ++i)
-        EXPECT_EQ(f[i], "") << sgd::fieldSpecs()[i].property;
+        EXPECT_EQ(f[i], "") << sgd::fieldLayouts()[i].property;
 
     // A line that stops just before the memory column, and one that reaches its first column.
     const QByteArray full = sgdLine({{sgd::Memory, "128"}, {sgd::Author, "Someone"}});

@@ -45,11 +45,11 @@ const VarnelLibrary& lib() {
 
 QByteArray sgdLine(std::initializer_list<std::pair<sgd::Field, QByteArray>> fields, char filler) {
     QByteArray line(sgd::kRecordLength, filler);
-    for (const sgd::FieldSpec& spec : sgd::fieldSpecs())
-        line.replace(spec.firstColumn - 1, spec.width, QByteArray(spec.width, ' '));
+    for (const sgd::FieldLayout& layout : sgd::fieldLayouts())
+        line.replace(layout.firstColumn - 1, layout.width, QByteArray(layout.width, ' '));
     for (const auto& [field, value] : fields) {
-        const sgd::FieldSpec& spec = sgd::fieldSpecs()[field];
-        line.replace(spec.firstColumn - 1, value.size(), value);
+        const sgd::FieldLayout& layout = sgd::fieldLayouts()[field];
+        line.replace(layout.firstColumn - 1, value.size(), value);
     }
     return line;
 }

@@ -5,8 +5,8 @@
 
 namespace sgd {
 
-const std::array<FieldSpec, FieldCount>& fieldSpecs() {
-    static const std::array<FieldSpec, FieldCount> specs{{
+const std::array<FieldLayout, FieldCount>& fieldLayouts() {
+    static const std::array<FieldLayout, FieldCount> layouts{{
         {"sName", 1, 36},
         {"sYear", 38, 4},
         {"sPublisher", 43, 36},
@@ -25,7 +25,7 @@ const std::array<FieldSpec, FieldCount>& fieldSpecs() {
         {"sScore", 147, 3},
         {"sAuthor", 151, 100},
     }};
-    return specs;
+    return layouts;
 }
 
 QString trimSpaces(const QString& text) {
@@ -38,10 +38,10 @@ QString trimSpaces(const QString& text) {
 }
 
 QString cutField(const QString& line, Field field) {
-    const FieldSpec& spec = fieldSpecs()[field];
-    const int start = spec.firstColumn - 1;
+    const FieldLayout& layout = fieldLayouts()[field];
+    const int start = layout.firstColumn - 1;
     if (line.size() <= start) return QString();
-    return trimSpaces(line.mid(start, spec.width));
+    return trimSpaces(line.mid(start, layout.width));
 }
 
 std::array<QString, FieldCount> cutRecord(const QString& line) {

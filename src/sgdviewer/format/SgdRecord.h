@@ -29,14 +29,14 @@ enum Field {
     FieldCount
 };
 
-struct FieldSpec {
+struct FieldLayout {
     const char* property; // "sName", "sYear", ...
     int firstColumn;      // 1-based
     int width;
 };
 
 // The 17 fields in line order.
-const std::array<FieldSpec, FieldCount>& fieldSpecs();
+const std::array<FieldLayout, FieldCount>& fieldLayouts();
 
 // The length of one record as the import counts it.
 constexpr int kRecordLength = 250;
