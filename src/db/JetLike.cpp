@@ -114,6 +114,24 @@ QString argText(sqlite3_value* v) {
                              sqlite3_value_bytes(v));
 }
 
+// The text to match, case-folded. Plain ASCII (nearly every title) is folded byte by byte
+// into a reused buffer; anything else goes through the full Unicode folding.
+const std::u32string& foldedArgument(sqlite3_value* v) {
+    thread_local std::u32string buffer;
+    const auto* bytes = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    buffer.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        unsigned char c = bytes[i];
+        if (c >= 0x80) {
+            buffer = folded(argText(v));
+            return buffer;
+        }
+        buffer[size_t(i)] = (c >= 'A' && c <= 'Z') ? char32_t(c + ('a' - 'A')) : char32_t(c);
+    }
+    return buffer;
+}
+
 void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     // like(pattern, text); either NULL gives NULL.
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
@@ -130,7 +148,7 @@ void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, "Invalid pattern string.", -1);
         return;
     }
-    sqlite3_result_int(ctx, match(**compiled, folded(argText(argv[1]))));
+    sqlite3_result_int(ctx, match(**compiled, foldedArgument(argv[1])));
 }
 
 } // namespace

@@ -145,6 +145,16 @@ Value Recordset::field(int column) const {
     return readColumn(state_->stmt, column);
 }
 
+QString Recordset::text(int column) const {
+    requireOpen();
+    if (state_->eof) throw DbError(kNoCurrentRecord, QStringLiteral("No current record."));
+    if (state_->cached) return state_->row.at(size_t(column)).toString();
+    sqlite3_stmt* stmt = state_->stmt;
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
 Value Recordset::field(const QString& name) const {
     requireOpen();
     return field(indexOf(name));

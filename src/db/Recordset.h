@@ -27,6 +27,8 @@ public:
     void moveLast();
     Value field(const QString& name) const;
     Value field(int column) const;
+    // The same value read straight as text (null reads as empty), for loops over many rows.
+    QString text(int column) const;
     bool hasField(const QString& name) const;
     // The position of a column, for reading many rows without looking the name up each time.
     int indexOf(const QString& name) const;

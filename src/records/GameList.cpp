@@ -47,9 +47,8 @@ void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
     const int year = recset.indexOf(QStringLiteral("Year"));
     const int id = recset.indexOf(QStringLiteral("ID"));
     while (!recset.eof()) {
-        auto* item = new QTreeWidgetItem(QStringList{recset.field(game).toString(),
-                                                     recset.field(publisher).toString(),
-                                                     recset.field(year).toString()});
+        auto* item = new QTreeWidgetItem(
+            QStringList{recset.text(game), recset.text(publisher), recset.text(year)});
         item->setData(0, Qt::UserRole, recset.field(id).toInt64());
         items.append(item);
         recset.moveNext();
