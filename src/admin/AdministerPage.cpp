@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "records/GameDetailsPage.h"
+#include "ui/BusyCursor.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -211,8 +212,9 @@ void AdministerPage::loadUnused(int index) {
     scanning_ = true;
     for (QWidget* w : locked)
         w->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        // Declared in the try block, so the hourglass has gone before an error box shows.
+        ui::BusyCursor busy;
         db::Database& db = general::connection();
         db::Recordset items = db.openRecordset(sql("SELECT * FROM {table} ORDER BY {name};", kind));
         const QString test = sql("SELECT {game} FROM Game WHERE {game}=? LIMIT 1;", kind);
@@ -230,9 +232,7 @@ void AdministerPage::loadUnused(int index) {
             // Leaving the tab ends the scan: its list would be refilled on the way back.
             if (main_.currentTab() != kAdministerTab) break;
         }
-        QApplication::restoreOverrideCursor();
     } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
         main_.prompts().message(QLatin1String(kind.unusedError) + e.description,
                                 QLatin1String(kind.unusedTitle), ui::Buttons::Ok,
                                 ui::Icon::Critical);

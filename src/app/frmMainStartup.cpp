@@ -10,9 +10,9 @@
 #include "media/PicturesPage.h"
 #include "records/ControlsPage.h"
 #include "records/GameDetailsPage.h"
+#include "ui/BusyCursor.h"
 #include "ui/Prompts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,14 +22,6 @@
 #include <QTreeWidget>
 
 namespace app {
-
-namespace {
-// The hourglass for the length of a scope.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
 
 void frmMain::Form_Load() {
     if (loaded_) return;
@@ -113,7 +105,7 @@ void frmMain::Load_Configuration() {
 
 bool frmMain::Load_All() {
     try {
-        BusyCursor busy;
+        ui::BusyCursor busy;
         Set_Action_Buttons(QStringLiteral("00101"));
         Set_Picture_Buttons(QStringLiteral("000"));
         lvwGame()->clear();

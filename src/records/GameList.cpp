@@ -7,8 +7,8 @@
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
 #include "reviews/ReviewsPage.h"
+#include "ui/BusyCursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,13 +16,6 @@
 #include <algorithm>
 
 namespace records {
-
-namespace {
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
 
 bool GameDetailsPage::Load_All_Games() {
     // Every game, with its publisher when that row exists. Reading the table straight through
@@ -138,7 +131,7 @@ void GameDetailsPage::Clear_Lookup_Lists() {
 
 void GameDetailsPage::loadNames(const QString& sql, const QString& nameColumn,
                                 const QString& codeColumn, QComboBox* combo) {
-    BusyCursor busy;
+    ui::BusyCursor busy;
     db::Recordset rs = general::connection().openRecordset(sql);
     if (main_.currentTabCaption() == QLatin1String("Game Details")) {
         QStringList names;
