@@ -1,11 +1,10 @@
 #include "app/frmSplash.h"
 
 #include "app/frmMain.h"
+#include "ui/Centre.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace app {
@@ -57,8 +56,7 @@ frmSplash::frmSplash(frmMain& main) : QWidget(nullptr), main_(main) {
     layout->addWidget(picture);
     layout->addWidget(label);
     setFixedSize(360, 200);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::centreOnScreen(*this);
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(1);

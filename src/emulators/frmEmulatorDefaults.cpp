@@ -4,10 +4,9 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "ui/Centre.h"
 #include "ui/Prompts.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -38,11 +37,7 @@ void frmEmulatorDefaults::showEvent(QShowEvent* event) {
     if (!loaded_) {
         loaded_ = true;
         Form_Load();
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        ui::centreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }

@@ -5,14 +5,13 @@
 #include "db/Database.h"
 #include "reviews/FitPicture.h"
 #include "reviews/Magazines.h"
+#include "ui/Centre.h"
 #include "ui/Prompts.h"
 
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 namespace reviews {
 
@@ -157,11 +156,7 @@ void frmImage::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 } // namespace reviews

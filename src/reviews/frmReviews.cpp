@@ -4,14 +4,13 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "ui/Centre.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -56,11 +55,7 @@ void frmReviews::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 void frmReviews::Form_Load() {

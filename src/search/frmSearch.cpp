@@ -1,6 +1,7 @@
 #include "search/frmSearch.h"
 
 #include "app/frmMain.h"
+#include "ui/Centre.h"
 #include "ui/Prompts.h"
 
 #include <QGridLayout>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace search {
@@ -140,7 +140,7 @@ void frmSearch::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    ui::centreOnScreen(*this);
 }
 
 void frmSearch::Set_Match_Mode(const QString& word) {

@@ -3,6 +3,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "ui/Centre.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -176,11 +176,7 @@ void frmConvertDB::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 void frmConvertDB::closeEvent(QCloseEvent* event) {
