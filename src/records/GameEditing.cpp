@@ -213,11 +213,10 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
         }
         return;
     }
-    // IDs only grow, so the last row of the table, in ID order, is the game just inserted.
-    // Only the ID is read: the rows before it carry long texts that would be read for nothing.
-    db::Recordset rs =
-        general::connection().openRecordset(QStringLiteral("SELECT ID FROM Game ORDER BY ID;"));
-    rs.moveLast();
+    // IDs only grow, so the highest ID is the game just inserted; the key's index finds it
+    // without stepping through every row.
+    db::Recordset rs = general::connection().openRecordset(
+        QStringLiteral("SELECT ID FROM Game ORDER BY ID DESC LIMIT 1;"));
     const qint64 id = rs.field(QStringLiteral("ID")).toInt64();
     rs.close();
     auto* item = new QTreeWidgetItem({T(txtGame), T(cboPublisher), T(txtYear)});
