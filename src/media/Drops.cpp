@@ -1,9 +1,11 @@
 #include "media/Drops.h"
 
+#include "app/Enums.h"
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
+#include "emulators/Tables.h"
 #include "media/PicturesPage.h"
 #include "ui/Prompts.h"
 
@@ -118,14 +120,6 @@ bool dropOnFrame(app::frmMain& main, const Dropped& d) {
     return addDroppedImage(main, d.paths[0]);
 }
 
-struct GameFileType {
-    const char* type;
-    const char* column;
-    int row; // row of the Files tab
-};
-const GameFileType kGameFileTypes[] = {
-    {"SNA", "SNAPath", 0}, {"Z80", "Z80Path", 1}, {"TAP", "TAPPath", 2}, {"TZX", "TZXPath", 3}};
-
 bool dropOnTab(app::frmMain& main, const Dropped& d) {
     if (d.paths.size() >= 2) {
         info(main, QStringLiteral("Please drag items one at a time only."),
@@ -148,10 +142,9 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
         if (!d.fromFileManager) return imageFromElsewhere();
         return addDroppedImage(main, f);
     }
-    const GameFileType* type = nullptr;
-    for (const GameFileType& g : kGameFileTypes)
-        if (t == QLatin1String(g.type)) type = &g;
-    if (!type) {
+    // The file type's code names its row of the Files tab and the Game column of its path.
+    const int romType = Enums::ROM_Type_Code(t);
+    if (romType == 0) {
         info(main,
              QStringLiteral("Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, "
                             ".TAP, .TZX)"),
@@ -169,7 +162,8 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
     if (gameId.isEmpty()) return false;
     try {
         general::connection().execute(
-            QStringLiteral("UPDATE Game SET %1=? WHERE ID =?;").arg(QLatin1String(type->column)),
+            QStringLiteral("UPDATE Game SET %1=? WHERE ID =?;")
+                .arg(QLatin1String(emulators::romRow(romType - 1).column)),
             {f, gameId.toLongLong()});
     } catch (const db::DbError& e) {
         critical(main,
@@ -178,7 +172,7 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
                  QStringLiteral("Game File Error"));
         return false;
     }
-    main.files().romBox(type->row)->setText(f);
+    main.files().romBox(romType - 1)->setText(f);
     main.prompts().message(QStringLiteral("Game: ") + f + QStringLiteral(" added to ") +
                                main.selectedItem()->text(0),
                            QString(), ui::Buttons::Ok, ui::Icon::None);
