@@ -42,10 +42,13 @@ void ControlsPage::Load_Joysticks() {
     const QString tag = main_.selectedGameTag();
     if (main_.iSelected_Item == 0 || tag.isEmpty()) return;
     db::Recordset rs = general::connection().openRecordset(
-        QStringLiteral("SELECT * FROM Game WHERE ID=?;"), {tag.toLongLong()});
+        QStringLiteral("SELECT JoystickCode FROM Game WHERE ID=?;"), {tag.toLongLong()});
     if (rs.eof()) return;
+    showJoysticks(rs.field(QStringLiteral("JoystickCode")).toString());
+}
+
+void ControlsPage::showJoysticks(const QString& code) {
     // Lenient: a short or null code leaves the missing flags clear.
-    const QString code = rs.field(QStringLiteral("JoystickCode")).toString();
     for (int i = 0; i < 7; ++i)
         chkJoystick[i]->setChecked(i < code.size() && code[i] == QLatin1Char('1'));
 }

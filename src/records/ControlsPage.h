@@ -20,6 +20,8 @@ public:
 
     // Sets the seven boxes from the selected game's stored code.
     void Load_Joysticks();
+    // Sets the seven boxes from a stored code already read.
+    void showJoysticks(const QString& code);
     // The seven-character code of the boxes: "1" for a checked box, "0" for a clear one.
     QString SaveJoysticks() const;
 

@@ -86,9 +86,11 @@ void GameDetailsPage::Put_Game() {
     f.txtTZX->setText(text("TZXPath"));
 
     db::Value gameId = rs.field(QStringLiteral("ID"));
+    // The row is at hand: the joystick boxes need not read it again.
+    const QString joysticks = text("JoystickCode");
     rs.close();
     if (!gameId.isNull()) main_.notesPokes().Load_Pokes(gameId.toString());
-    main_.controls().Load_Joysticks();
+    main_.controls().showJoysticks(joysticks);
     main_.pictures().Load_Pic_Titles();
 }
 
