@@ -119,12 +119,15 @@ void FilesPage::Launch_Game() {
 
     QString priority;
     qint64 defaults[5] = {0, 0, 0, 0, 0};
+    QString emulatorPaths[7]; // by emulator code
     {
         db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Configuration;"));
         if (!rs.eof()) {
             priority = trimBlanks(rs.field(QStringLiteral("priority")).toString());
             for (int type = 1; type <= 4; ++type)
                 defaults[type] = rs.field(Enums::ROM_Type_Default_Column(type)).toInt64();
+            for (int code = 1; code <= 6; ++code)
+                emulatorPaths[code] = rs.field(Enums::Emulator_Path_Column(code)).toString();
         }
     }
     if (priority.isEmpty()) priority = QStringLiteral("1234");
@@ -134,9 +137,9 @@ void FilesPage::Launch_Game() {
         const int type = priority[n].unicode() - u'0';
         if (type < 1 || type > 4) continue;
         const qint64 code = defaults[type];
-        if (code <= 0) continue;
+        if (code <= 0 || code > 6) continue;
         const QString name = Enums::Emulator_Name(int(code));
-        const QString emulatorPath = name.isEmpty() ? QString() : Get_Emulator_Path(name);
+        const QString& emulatorPath = emulatorPaths[code];
         if (emulatorPath.isEmpty() || files[type].isEmpty()) continue;
         if (Run_Emulator(name, emulatorPath, files[type])) return;
     }
