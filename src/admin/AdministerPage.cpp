@@ -323,8 +323,11 @@ bool AdministerPage::Delete_Item(const QString& code) {
     const Kind& kind = kKinds[index];
     try {
         db::Database& db = general::connection();
-        db.execute(sql("DELETE FROM {table} WHERE {code}=?;", kind), {code.toLongLong()});
-        db.execute(sql("DELETE FROM Game WHERE {game}=?;", kind), {code.toLongLong()});
+        // Both or neither: games must not be left pointing at an item that has gone.
+        db.transaction([&] {
+            db.execute(sql("DELETE FROM {table} WHERE {code}=?;", kind), {code.toLongLong()});
+            db.execute(sql("DELETE FROM Game WHERE {game}=?;", kind), {code.toLongLong()});
+        });
         // Games have gone: the main lists are reloaded when the user leaves the tab.
         main_.bAdministered = true;
         lvwSelect->clear();

@@ -234,10 +234,13 @@ bool PicturesPage::addPicture(const QString& gameId, const QString& path) {
     const QString file = path.trimmed();
     try {
         db::Database& db = general::connection();
-        db.execute(QStringLiteral("UPDATE Game SET PicID=? WHERE ID=?;"),
-                   {idValue(gameId), idValue(gameId)});
-        db.execute(QStringLiteral("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,?);"),
-                   {idValue(gameId), file, title});
+        // Both or neither: a game marked as having pictures must have one.
+        db.transaction([&] {
+            db.execute(QStringLiteral("UPDATE Game SET PicID=? WHERE ID=?;"),
+                       {idValue(gameId), idValue(gameId)});
+            db.execute(QStringLiteral("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,?);"),
+                       {idValue(gameId), file, title});
+        });
     } catch (const db::DbError& e) {
         reportError(QStringLiteral("There was an error whilst adding the image. ") + e.description,
                     QStringLiteral("Add Image Error"));
@@ -277,10 +280,13 @@ void PicturesPage::editClicked() {
     const QString title = askTitle();
     try {
         db::Database& db = general::connection();
-        db.execute(QStringLiteral("UPDATE Pictures SET Path=?,Title=? WHERE PicID=? AND Title=?;"),
-                   {file, title, idValue(gameId), oldTitle});
-        db.execute(QStringLiteral("UPDATE Game SET PicID = ? WHERE ID=?;"),
-                   {idValue(gameId), idValue(gameId)});
+        db.transaction([&] {
+            db.execute(
+                QStringLiteral("UPDATE Pictures SET Path=?,Title=? WHERE PicID=? AND Title=?;"),
+                {file, title, idValue(gameId), oldTitle});
+            db.execute(QStringLiteral("UPDATE Game SET PicID = ? WHERE ID=?;"),
+                       {idValue(gameId), idValue(gameId)});
+        });
     } catch (const db::DbError& e) {
         reportError(QStringLiteral("There was an error whilst editing the image. ") + e.description,
                     QStringLiteral("Edit Image Error"));

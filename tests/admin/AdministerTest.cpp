@@ -314,6 +314,25 @@ TEST_F(Administer, AmendAndDeleteRefuseWithoutTextOrWithoutSelectedItem) {
     EXPECT_FALSE(w.bAdministered);
 }
 
+TEST_F(Administer, AFailedDeleteOfTheGamesKeepsTheItemToo) {
+    insertGame(program.db(), {.title = "Jetpac", .publisher = "Ultimate"});
+    program.db().execute("CREATE TRIGGER refuse BEFORE DELETE ON Game "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    app::frmMain& w = startMain();
+    w.setCurrentTab(5);
+    ASSERT_TRUE(pick("Ultimate"));
+    prompts.yes();
+    prompts.ok(2);
+    click(&w, "cmdAdmin(1)");
+    ASSERT_EQ(prompts.messages().size(), 3u);
+    EXPECT_TRUE(prompts.messages()[1].text.startsWith(
+        "There was an error whilst attempting to delete the selected item. "));
+    EXPECT_EQ(prompts.messages()[2].text, "The Item could not be deleted.");
+    EXPECT_EQ(count("SELECT count(*) FROM Publishers WHERE PublisherName='Ultimate'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
+    EXPECT_FALSE(w.bAdministered);
+}
+
 TEST_F(Administer, EngineErrorsShowTheirBoxesAndChangeNothing) {
     insertGame(program.db(), {.title = "Jetpac", .publisher = "Ultimate"});
     records::getOrCreate(program.db(), records::Lookup::Type, "Puzzle");

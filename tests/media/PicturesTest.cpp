@@ -199,6 +199,40 @@ TEST_F(Pictures, EditReplacesFileAndTitleOfTheShownPicture) {
     EXPECT_EQ(shownSize(), QSize(40, 10));
 }
 
+TEST_F(Pictures, AFailedAddOrEditLeavesGameAndPicturesAsTheyWere) {
+    const QString old = writeImage("old.bmp", 20, 20, Qt::red);
+    const QString replacement = writeImage("new.bmp", 40, 10, Qt::blue);
+    app::frmMain& w = startWithGame();
+    w.setCurrentTab(4);
+    // The second write of each pair fails; the first must not stay on its own.
+    program.db().execute("CREATE TRIGGER refuse_picture BEFORE INSERT ON Pictures "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    prompts.file(old);
+    prompts.input("Old");
+    prompts.ok();
+    click(&w, "cmdPics(1)");
+    EXPECT_TRUE(prompts.last().text.startsWith("There was an error whilst adding the image. "));
+    EXPECT_EQ(prompts.last().title, "Add Image Error");
+    EXPECT_TRUE(picId().isNull());
+    EXPECT_EQ(pictureRows(), 0);
+
+    program.db().execute("DROP TRIGGER refuse_picture;");
+    addRow(old, "Old");
+    page().Load_Pic_Titles();
+    program.db().execute("CREATE TRIGGER refuse_mark BEFORE UPDATE OF PicID ON Game "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    prompts.clear();
+    prompts.file(replacement);
+    prompts.input("New");
+    prompts.ok();
+    click(&w, "cmdPics(2)");
+    EXPECT_TRUE(prompts.last().text.startsWith("There was an error whilst editing the image. "));
+    EXPECT_EQ(prompts.last().title, "Edit Image Error");
+    db::Database& db = general::connection();
+    EXPECT_EQ(scalar(db, "SELECT Path FROM Pictures WHERE PicID=?", {gameId}).toString(), old);
+    EXPECT_EQ(scalar(db, "SELECT Title FROM Pictures WHERE PicID=?", {gameId}).toString(), "Old");
+}
+
 TEST_F(Pictures, DeleteAndEditNeedAPicture) {
     app::frmMain& w = startWithGame();
     w.setCurrentTab(4);
