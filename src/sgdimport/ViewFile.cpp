@@ -21,14 +21,6 @@ QString hresultText(varnel::HRESULT hr) {
         .arg(QString::number(quint32(hr), 16).toUpper().rightJustified(8, QLatin1Char('0')));
 }
 
-// Releases a reference when it goes out of scope.
-template <typename T> struct Ref {
-    T* p = nullptr;
-    ~Ref() {
-        if (p) p->Release();
-    }
-};
-
 enum class Stage { Library, File };
 
 // Shows `file` in the viewer. On failure returns the stage that failed and its reason.
@@ -46,21 +38,23 @@ bool viewSgdFile(const QString& libraryPath, const QString& file, Stage& stage, 
         reason = QStringLiteral("%1 has no entry point DllGetClassObject.").arg(libraryPath);
         return false;
     }
-    Ref<varnel::IClassFactoryLike> factory;
-    varnel::HRESULT hr = getClassObject("SGDFile", &factory.p);
-    if (hr != varnel::S_OK || !factory.p) {
+    varnel::IClassFactoryLike* newFactory = nullptr;
+    varnel::HRESULT hr = getClassObject("SGDFile", &newFactory);
+    const varnel::Ref<varnel::IClassFactoryLike> factory(newFactory);
+    if (hr != varnel::S_OK || !factory) {
         reason = hresultText(hr);
         return false;
     }
-    Ref<varnel::IUnknownLike> object;
-    hr = factory.p->CreateInstance(&object.p);
-    if (hr != varnel::S_OK || !object.p) {
+    varnel::IUnknownLike* newObject = nullptr;
+    hr = factory->CreateInstance(&newObject);
+    const varnel::Ref<varnel::IUnknownLike> object(newObject);
+    if (hr != varnel::S_OK || !object) {
         reason = hresultText(hr);
         return false;
     }
     // The factory of "SGDFile" makes SGDFile objects; the library hides its type information,
     // so the interface is reached by a plain cast, as the library's header prescribes.
-    auto* sgdFile = static_cast<varnel::_SGDFile*>(object.p);
+    auto* sgdFile = static_cast<varnel::_SGDFile*>(object.get());
     stage = Stage::File;
     sgdFile->put_m_filename(file.toUtf8().constData());
     hr = sgdFile->LoadVarnelFile();
