@@ -111,7 +111,7 @@ bool frmImage::Load_Cover() {
     }
     picCoverSource->setPixmap(QPixmap::fromImage(image));
     picCoverSource->adjustSize();
-    Fit_Picture(picCoverSource, picCoverDestination);
+    // The picture area keeps its size when the window is fitted round it: one painting will do.
     Resize_Viewer();
     Fit_Picture(picCoverSource, picCoverDestination);
     return true;
