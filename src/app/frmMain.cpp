@@ -11,6 +11,7 @@
 #include "records/GameDetailsPage.h"
 #include "search/frmSearch.h"
 #include "sgdimport/frmConvertDB.h"
+#include "ui/Centre.h"
 #include "ui/Prompts.h"
 
 #include <QCloseEvent>
@@ -150,6 +151,7 @@ void frmMain::cmdUpgrade_Click() {
 }
 
 void frmMain::showEvent(QShowEvent* event) {
+    if (!loaded_) ui::centreOnScreen(*this); // opens in the middle of the screen
     QWidget::showEvent(event);
     if (!loaded_) Form_Load();
 }

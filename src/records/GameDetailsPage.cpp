@@ -49,6 +49,7 @@ GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
         {QStringLiteral("Game"), QStringLiteral("Publisher"), QStringLiteral("Year")});
     lvwGame->setRootIsDecorated(false);
     lvwGame->setUniformRowHeights(true);
+    lvwGame->setAlternatingRowColors(true);
     lvwGame->setAllColumnsShowFocus(true);
     lvwGame->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwGame->setSortingEnabled(false);
