@@ -8,6 +8,11 @@ namespace {
 QString pick(const QStringList& names, int oneBased) {
     return oneBased >= 1 && oneBased <= names.size() ? names[oneBased - 1] : QString();
 }
+
+const QStringList& romTypeNames() {
+    static const QStringList names{"SNA", "Z80", "TAP", "TZX"};
+    return names;
+}
 } // namespace
 
 QString Emulator_Name(int code) {
@@ -28,8 +33,7 @@ int Emulator_Code_Of_Item(int item) {
 }
 
 QString ROM_Type_Name(int code) {
-    static const QStringList names{"SNA", "Z80", "TAP", "TZX"};
-    return pick(names, code);
+    return pick(romTypeNames(), code);
 }
 
 QString ROM_Type_Default_Column(int code) {
@@ -38,8 +42,7 @@ QString ROM_Type_Default_Column(int code) {
 }
 
 int ROM_Type_Code(const QString& name) {
-    static const QStringList names{"SNA", "Z80", "TAP", "TZX"};
-    int i = names.indexOf(name); // exact, case-sensitive
+    int i = romTypeNames().indexOf(name); // exact, case-sensitive
     return i < 0 ? 0 : i + 1;
 }
 

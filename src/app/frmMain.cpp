@@ -62,6 +62,11 @@ QString frmMain::selectedGameTag() const {
     return item ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
+QVariant frmMain::selectedGameId() const {
+    const QString tag = selectedGameTag();
+    return tag.isEmpty() ? QVariant() : QVariant(tag.toLongLong());
+}
+
 void frmMain::Set_Title_Line(QTreeWidgetItem* item) {
     if (!item) return;
     lblTitle->setText(QStringLiteral("Selected Game: ") + item->text(0) + QStringLiteral(" by ") +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <array>
 
@@ -84,6 +85,8 @@ public:
     QTreeWidgetItem* selectedItem() const;
     // The selected game's ID as stored in its item's tag; empty when there is none.
     QString selectedGameTag() const;
+    // The same ID as a value for a statement: null when no game is selected.
+    QVariant selectedGameId() const;
 
     // The game list on the Game Details page.
     QTreeWidget* lvwGame() const;

@@ -101,12 +101,11 @@ void FilesPage::lvwGame_DblClick() {
 
 void FilesPage::Launch_Game() {
     db::Database& db = general::connection();
-    const QString tag = main_.selectedGameTag();
     QString files[5]; // by ROM type code
     {
         db::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT Game, SNAPath, Z80Path, TAPPath, TZXPath FROM Game WHERE ID=?;"),
-            {tag.isEmpty() ? QVariant() : QVariant(tag.toLongLong())});
+            {main_.selectedGameId()});
         if (rs.eof()) {
             main_.prompts().message(QStringLiteral("Could not find selected game in database."),
                                     QStringLiteral("Big Frigging Error"), ui::Buttons::Ok,
@@ -168,10 +167,8 @@ void FilesPage::lvwGame_MouseUp(const QPoint& pos) {
     if (under && under != main_.selectedItem()) main_.gameDetails().lvwGame_ItemClick(under);
     QMenu* submenus[] = {LoadGameSNA, LoadGameZ80, LoadGameTAP, LoadGameTZX};
     try {
-        const QString tag = main_.selectedGameTag();
         db::Recordset rs = general::connection().openRecordset(
-            QStringLiteral("SELECT * FROM GAME WHERE ID=?"),
-            {tag.isEmpty() ? QVariant() : QVariant(tag.toLongLong())});
+            QStringLiteral("SELECT * FROM GAME WHERE ID=?"), {main_.selectedGameId()});
         for (int type = 1; type <= 4; ++type) {
             const bool has =
                 !rs.eof() && !rs.field(QLatin1String(romRow(type - 1).column)).toString().isEmpty();

@@ -24,19 +24,12 @@ const RomRow& romRow(int row) {
     return rows[row >= 0 && row < 4 ? row : 0];
 }
 
-namespace {
-// The game the ROMS buttons act on: the selected item's ID, or -1 when no game is selected
-// (a game being added has no row to change yet).
-qint64 selectedGameId(app::frmMain& main) {
-    QTreeWidgetItem* item = main.selectedItem();
-    return item ? item->data(0, Qt::UserRole).toLongLong() : -1;
-}
-} // namespace
-
 void FilesPage::cmdROMSelect_Click(int row) {
     if (!main_.Has_Games()) return;
-    const qint64 id = selectedGameId(main_);
-    if (id < 0) return;
+    // A game being added has no row to change yet.
+    const QVariant selected = main_.selectedGameId();
+    if (selected.isNull()) return;
+    const qint64 id = selected.toLongLong();
     const RomRow& r = romRow(row);
     QLineEdit* box = romBox(row);
     try {
@@ -80,8 +73,10 @@ bool FilesPage::Clear_ROM_Path(qint64 id, const QString& column) {
 
 void FilesPage::cmdROMRemove_Click(int row) {
     if (!main_.Has_Games()) return;
-    const qint64 id = selectedGameId(main_);
-    if (id < 0) return;
+    // A game being added has no row to change yet.
+    const QVariant selected = main_.selectedGameId();
+    if (selected.isNull()) return;
+    const qint64 id = selected.toLongLong();
     const RomRow& r = romRow(row);
     ui::Prompts& prompts = main_.prompts();
     if (prompts.message(QStringLiteral("This will remove the selected ROM File association from "

@@ -30,7 +30,6 @@ void showIssue(QComboBox* box, const db::Value& name) {
 } // namespace
 
 void GameDetailsPage::Put_Game() {
-    const QString id = main_.selectedGameTag();
     db::Recordset rs = general::connection().openRecordset(
         QStringLiteral(
             "SELECT Game.*, YourSinclairIssues.YourSinclairIssue, "
@@ -50,7 +49,7 @@ void GameDetailsPage::Put_Game() {
             "LEFT JOIN YourSpectrumIssues "
             "ON Game.YourSpectrumIssueCode=YourSpectrumIssues.YourSpectrumIssueCode "
             "WHERE Game.ID=?;"),
-        {id.isEmpty() ? QVariant() : QVariant(id.toLongLong())});
+        {main_.selectedGameId()});
     if (rs.eof()) {
         main_.prompts().message(QStringLiteral("Game does not exist in database."),
                                 QStringLiteral("Game not found"), ui::Buttons::Ok,
