@@ -23,8 +23,8 @@ bool GameDetailsPage::Load_All_Games() {
     // equal titles stay in the order they were added.
     db::Recordset rs = general::connection().openRecordset(QStringLiteral(
         "SELECT Publishers.PublisherName,Game.Game,Game.Year,Game.ID FROM Game NOT INDEXED "
-        "LEFT JOIN Publishers ON Publishers.PublisherCode = Game.Publisher ORDER BY Game, "
-        "Game.ID;"));
+        "LEFT JOIN Publishers ON Publishers.PublisherCode = Game.Publisher ORDER BY Game "
+        "COLLATE NAMES, Game.ID;"));
     if (rs.eof()) return false;
     Add_Games_Listview(rs);
     // A freshly loaded list has its first game marked, the one start-up shows.
@@ -154,22 +154,22 @@ void GameDetailsPage::loadNames(const QString& sql, const QString& nameColumn,
 }
 
 void GameDetailsPage::Load_All_Publishers() {
-    loadNames(QStringLiteral("SELECT * FROM Publishers ORDER BY PublisherName;"),
+    loadNames(QStringLiteral("SELECT * FROM Publishers ORDER BY PublisherName COLLATE NAMES;"),
               QStringLiteral("PublisherName"), QStringLiteral("PublisherCode"), cboPublisher);
 }
 
 void GameDetailsPage::Load_All_Authors() {
-    loadNames(QStringLiteral("SELECT * FROM Authors ORDER BY AuthorName;"),
+    loadNames(QStringLiteral("SELECT * FROM Authors ORDER BY AuthorName COLLATE NAMES;"),
               QStringLiteral("AuthorName"), QStringLiteral("AuthorCode"), cboAuthor);
 }
 
 void GameDetailsPage::Load_All_Types() {
-    loadNames(QStringLiteral("SELECT * FROM Types ORDER BY Type;"), QStringLiteral("Type"),
-              QStringLiteral("TypeCode"), cboType);
+    loadNames(QStringLiteral("SELECT * FROM Types ORDER BY Type COLLATE NAMES;"),
+              QStringLiteral("Type"), QStringLiteral("TypeCode"), cboType);
 }
 
 void GameDetailsPage::Load_All_Languages() {
-    loadNames(QStringLiteral("SELECT * FROM Languages ORDER BY Language;"),
+    loadNames(QStringLiteral("SELECT * FROM Languages ORDER BY Language COLLATE NAMES;"),
               QStringLiteral("Language"), QStringLiteral("LanguageCode"), cboLanguage);
 }
 
