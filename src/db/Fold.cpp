@@ -76,6 +76,32 @@ int compareNamesUtf8(const char* a, int lengthA, const char* b, int lengthB) {
                         QString::fromUtf8(b + i, lengthB - i));
 }
 
+std::vector<qsizetype> nameOrderOf(const QStringList& texts) {
+    bool plain = true;
+    for (const QString& t : texts)
+        if (!isAscii(t)) {
+            plain = false;
+            break;
+        }
+    if (plain) return {};
+    struct Key {
+        QString primary, secondary;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(texts.size()));
+    for (const QString& t : texts)
+        keys.push_back({foldAccents(t), foldCase(t)});
+    std::vector<qsizetype> order(size_t(texts.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const Key &x = keys[size_t(a)], &y = keys[size_t(b)];
+        if (int c = x.primary.compare(y.primary)) return c < 0;
+        return x.secondary.compare(y.secondary) < 0;
+    });
+    return order;
+}
+
 void registerNameRules(sqlite3* handle) {
     sqlite3_create_collation_v2(handle, "NAMES", SQLITE_UTF8, nullptr, namesCollation, nullptr);
     sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

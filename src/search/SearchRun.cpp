@@ -62,10 +62,9 @@ QString frmSearch::searchPattern() const {
     return txtSearch->text().trimmed() + QLatin1Char('*');
 }
 
-// The sort is written "+Game.Game" so the engine reads the table in storage order and sorts
-// the result, instead of walking the title index and fetching every row out of order: on a
-// big catalogue that halves the time of a search. Names sort in the program's name order,
-// which ignores the case of every letter and puts accented names beside their plain twins.
+// The sort is written "+Game.Game" (same column, same letter-case rule) so the engine reads
+// the table in storage order and sorts the result, instead of walking the title index and
+// fetching every row out of order: on a big catalogue that halves the time of a search.
 QString frmSearch::Build_Search_SQL(const QString& word) const {
     const Criterion* c = criterionNamed(word);
     if (!c) return {};
@@ -75,24 +74,22 @@ QString frmSearch::Build_Search_SQL(const QString& word) const {
     case 1:
         return kBase + match +
                QStringLiteral(" AND (Game.SNAPath<>'' OR Game.Z80Path<>'' OR Game.TAPPath<>'' "
-                              "OR Game.TZXPath<>'') ORDER BY +Game.Game COLLATE NAMES;");
+                              "OR Game.TZXPath<>'') ORDER BY +Game.Game;");
     case 2:
         // The import writes PicID 0 for games that have no pictures at all; only a game's
         // own ID in PicID means it has pictures.
         return kBase + match +
                QStringLiteral(" AND (Game.PicID IS NOT NULL AND Game.PicID<>0) "
-                              "ORDER BY +Game.Game COLLATE NAMES;");
+                              "ORDER BY +Game.Game;");
     case 3:
         return kBase + match +
                QStringLiteral(" AND (Game.CrashReview<>'' OR Game.SinclairUserReview<>'' "
                               "OR Game.YourSinclairReview<>'' OR Game.YourSpectrumReview<>'') "
-                              "ORDER BY +Game.Game COLLATE NAMES;");
+                              "ORDER BY +Game.Game;");
     default:
         // Games of the same name come in the order of the searched value.
-        if (c == &kCriteria[0])
-            return kBase + match + QStringLiteral(" ORDER BY +Game.Game COLLATE NAMES;");
-        return kBase + match + QStringLiteral(" ORDER BY +Game.Game COLLATE NAMES, ") + column +
-               QStringLiteral(" COLLATE NAMES;");
+        if (c == &kCriteria[0]) return kBase + match + QStringLiteral(" ORDER BY +Game.Game;");
+        return kBase + match + QStringLiteral(" ORDER BY +Game.Game, ") + column + QLatin1Char(';');
     }
 }
 
