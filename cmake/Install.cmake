@@ -17,11 +17,12 @@ set(CPACK_PACKAGE_NAME tapevault)
 set(CPACK_PACKAGE_VENDOR "Tapevault")
 set(CPACK_PACKAGE_CONTACT "Tapevault developers <dev@tapevault.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of ZX Spectrum software")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Tapevault keeps a catalogue of Sinclair ZX Spectrum games: titles, publishers, authors, "
-  "years, control keys, joysticks, notes, Multiface pokes, pictures and the reviews of four "
-  "magazines with their issue covers. It starts a game in an external emulator such as Fuse, "
-  "searches the catalogue, and imports and views SGD database files.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Tapevault keeps a catalogue of Sinclair ZX Spectrum games: titles, publishers,\n"
+  "authors, years, control keys, joysticks, notes, Multiface pokes, pictures and the\n"
+  "reviews of four magazines with their issue covers. It starts a game in an\n"
+  "external emulator such as Fuse, searches the catalogue, and imports and views\n"
+  "SGD database files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
