@@ -16,6 +16,7 @@
 #include "app/frmMain.h"
 #include "db/Layout.h"
 #include "records/GameDetailsPage.h"
+#include "records/GameListView.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +138,7 @@ Figures measure(const QString& folder, int runs) {
             loads.push_back(t.nsecsElapsed() / 1e6);
         }
         f.loadAllMs = median(loads);
-        const int count = w.lvwGame()->topLevelItemCount();
+        const int count = w.lvwGame()->count();
         if (count > 0) {
             std::vector<double> puts;
             for (int k = 0; k <= 100; ++k) {
