@@ -17,9 +17,9 @@ const char* const kTypeNames[] = {"SNA", "Z80", "TAP", "TZX"};
 const QString kNotKnown = QStringLiteral("Not Known");
 const QString kIndent = QStringLiteral("   ");
 
-bool isFile(const QByteArray& path) {
+bool isFolder(const QByteArray& path) {
     struct stat st {};
-    return stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // "Manic Miner (1983, Bug-Byte)", "ACE2": the game as the log names it.
@@ -37,10 +37,54 @@ QString skipped(const QByteArray& path, const QString& reason) {
 
 } // namespace
 
+// While the scan writes, the engine keeps more of the catalogue's pages in memory, so that a
+// batch does not spill half-written pages into the journal, and copies the journal back into
+// the catalogue less often. Only speed depends on this; the usual settings return afterwards
+// and the journal is emptied. Failures of these settings are ignored: the writes themselves
+// report a connection that does not work.
+class WriteSettings {
+public:
+    explicit WriteSettings(db::Database& db) : db_(db) {
+        try {
+            cacheSize_ = pragma("cache_size");
+            checkpoint_ = pragma("wal_autocheckpoint");
+            tempStore_ = pragma("temp_store");
+            db_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+            db_.execute(QStringLiteral("PRAGMA cache_size=-8192"));
+            db_.execute(QStringLiteral("PRAGMA wal_autocheckpoint=8000"));
+            changed_ = true;
+        } catch (const db::DbError&) {
+        }
+    }
+    ~WriteSettings() {
+        if (!changed_ || !db_.isOpen()) return;
+        try {
+            // Numbers the engine gave us; a setting cannot be a bound parameter.
+            db_.execute(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize_));
+            db_.execute(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpoint_));
+            db_.execute(QStringLiteral("PRAGMA temp_store=%1").arg(tempStore_));
+            db_.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        } catch (const db::DbError&) {
+        }
+    }
+
+private:
+    qint64 pragma(const char* name) {
+        db::Recordset rs = db_.openRecordset(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
+        return rs.eof() ? 0 : rs.field(0).toInt64();
+    }
+
+    db::Database& db_;
+    qint64 cacheSize_ = -2000;
+    qint64 checkpoint_ = 1000;
+    qint64 tempStore_ = 0;
+    bool changed_ = false;
+};
+
 // The prepared statements and what the scan knows of the catalogue, for one run of writes.
 struct Scanner::Writer {
     explicit Writer(db::Database& db)
-        : handle(db.handle()),
+        : settings(db), handle(db.handle()),
           insertGame(db, "INSERT INTO Game (Game,Publisher,Author,Year,Price,CrashIssueCode,"
                          "SinclairUserIssueCode,YourSinclairIssueCode,YourSpectrumIssueCode,Keys,"
                          "JoystickCode,TypeCode,Notes,MultifacePokes,LanguageCode,PicID,"
@@ -63,6 +107,7 @@ struct Scanner::Writer {
                       {games.bytes(3), games.bytes(4), games.bytes(5), games.bytes(6)});
     }
 
+    WriteSettings settings;
     sqlite3* handle;
     CatalogueIndex index;
     Statement insertGame;
@@ -123,9 +168,12 @@ bool Scanner::find(const KeepGoing& keepGoing) {
     return true;
 }
 
-bool Scanner::folderStillThere() const {
-    struct stat st {};
-    return stat(root_.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+bool Scanner::folderThere(int folder) {
+    // Looked at once a batch: a folder that goes takes its files with it, and asking the
+    // file system about every file would cost more than the writes.
+    char& known = folderState_[size_t(folder)];
+    if (known == 0) known = isFolder(tree_.folders[size_t(folder)].path) ? 1 : 2;
+    return known == 1;
 }
 
 void Scanner::startWriting() {
@@ -145,7 +193,8 @@ bool Scanner::writeBatch(int maxGames, qint64 budgetMs) {
                     .arg(first.name.title, e.description);
         return false;
     }
-    if (!folderStillThere()) {
+    folderState_.assign(tree_.folders.size(), 0);
+    if (!folderThere(0)) {
         log_ << QStringLiteral("The folder %1 is no longer there; the scan stopped before %2.")
                     .arg(shownPath(root_), first.name.title);
         return false;
@@ -220,8 +269,8 @@ void Scanner::writeGame(const PlannedGame& game, GameOutcome& out) {
     for (size_t t = 0; t < 4; ++t) {
         for (int file : game.candidates[t]) {
             const QByteArray path = tree_.pathOf(tree_.files[size_t(file)]);
-            if (!isFile(path)) {
-                fileLines << skipped(path, QStringLiteral("the file is no longer there"));
+            if (!folderThere(tree_.files[size_t(file)].folder)) {
+                fileLines << skipped(path, QStringLiteral("its folder is no longer there"));
                 ++out.counts.skipped;
             } else if (use[t] < 0) {
                 use[t] = file;
@@ -330,8 +379,8 @@ void Scanner::writeGame(const PlannedGame& game, GameOutcome& out) {
                 ++out.counts.skipped;
                 continue;
             }
-            if (!isFile(path)) {
-                out.log << skipped(path, QStringLiteral("the file is no longer there"));
+            if (!folderThere(tree_.files[size_t(p.file)].folder)) {
+                out.log << skipped(path, QStringLiteral("its folder is no longer there"));
                 ++out.counts.skipped;
                 continue;
             }

@@ -58,7 +58,8 @@ private:
     struct GameOutcome;
     void startWriting();
     void writeGame(const PlannedGame& game, GameOutcome& out);
-    bool folderStillThere() const;
+    // Whether a folder of the walk is still there, asked once a batch.
+    bool folderThere(int folder);
 
     db::Database& db_;
     QByteArray root_;
@@ -68,6 +69,7 @@ private:
     qint64 examined_ = 0;
     QString lastTitle_;
     QStringList log_;
+    std::vector<char> folderState_; // per folder: 0 not asked yet, 1 there, 2 gone
     std::unique_ptr<Writer> writer_;
 };
 

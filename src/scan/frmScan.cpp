@@ -13,9 +13,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace scan {
@@ -30,8 +30,8 @@ constexpr qint64 kBatchMs = 100;
 constexpr qint64 kRepaintMs = 50;
 } // namespace
 
-// The log's lines. A plain list of texts: a scan of a large collection logs tens of
-// thousands of lines, added a batch at a time.
+// The log's lines: a plain list of texts. A scan of a large collection logs tens of thousands
+// of lines, added a batch at a time.
 class LogModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -96,10 +96,15 @@ void frmScan::buildWindow() {
     layout->addWidget(prgScan);
 
     log_ = new LogModel(this);
-    lvwScan = new QListView(this);
+    // A one-column tree view: with rows of one height it scrolls to the end of a long log
+    // without laying out every row.
+    lvwScan = new QTreeView(this);
     lvwScan->setObjectName(QStringLiteral("lvwScan"));
     lvwScan->setModel(log_);
-    lvwScan->setUniformItemSizes(true);
+    lvwScan->setHeaderHidden(true);
+    lvwScan->setRootIsDecorated(false);
+    lvwScan->setItemsExpandable(false);
+    lvwScan->setUniformRowHeights(true);
     lvwScan->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwScan->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwScan->setMinimumSize(640, 300);
@@ -185,11 +190,13 @@ void frmScan::showCounters(const Counters& c) {
     lblSkipped->setText(QStringLiteral("Skipped: %1").arg(c.skipped));
 }
 
-void frmScan::breathe(const Scanner& scanner, bool force) {
-    if (!force && sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kRepaintMs) return;
-    sinceRepaint_.start();
-    showCounters(scanner.counters);
-    if (prgScan->maximum() > 0) prgScan->setValue(int(scanner.examined()));
+void frmScan::breathe(Scanner& scanner, bool force) {
+    if (force || !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
+        sinceRepaint_.start();
+        addLog(scanner.takeLog());
+        showCounters(scanner.counters);
+        if (prgScan->maximum() > 0) prgScan->setValue(int(scanner.examined()));
+    }
     QCoreApplication::processEvents();
 }
 
@@ -205,7 +212,13 @@ void frmScan::cmdStart_Click() {
     cmdAction[0]->setEnabled(false);
     cmdAction[1]->setEnabled(false);
     cmdAction[2]->setEnabled(true);
-    scan();
+    {
+        // What the scan found goes before the main window reloads.
+        Scanner scanner(general::connection(), folder);
+        scan(scanner);
+    }
+    // The main window shows the new games and files.
+    if (counters_.added || counters_.updated) main_.Load_All();
     running_ = false;
     cmdAction[0]->setEnabled(true);
     cmdAction[1]->setEnabled(true);
@@ -220,13 +233,11 @@ void frmScan::cmdExit_Click() {
     close();
 }
 
-void frmScan::scan() {
-    Scanner scanner(general::connection(), folder);
+void frmScan::scan(Scanner& scanner) {
     showCounters(scanner.counters);
     prgScan->setRange(0, 0); // busy until the files are counted
     sinceRepaint_.invalidate();
     const bool complete = scanner.find([&] {
-        addLog(scanner.takeLog());
         breathe(scanner, false);
         return !cancelled_;
     });
@@ -246,12 +257,13 @@ void frmScan::scan() {
         return;
     }
 
+    sinceRepaint_.invalidate(); // the first games show as soon as they are in
     while (!scanner.finished()) {
         const bool ok = scanner.writeBatch(kBatchGames, kBatchMs);
-        addLog(scanner.takeLog());
-        breathe(scanner, true);
         if (!ok) break;
+        breathe(scanner, false);
         if (cancelled_ && !scanner.finished()) {
+            addLog(scanner.takeLog());
             addLog({QStringLiteral("Cancelled after %1: %2 of %3 game files examined.")
                         .arg(scanner.lastTitle())
                         .arg(scanner.examined())
@@ -259,6 +271,7 @@ void frmScan::scan() {
             break;
         }
     }
+    addLog(scanner.takeLog());
     showCounters(scanner.counters);
     prgScan->setValue(int(scanner.examined()));
     if (scanner.finished()) {
@@ -272,9 +285,6 @@ void frmScan::scan() {
                     .arg(c.pokes)
                     .arg(c.skipped)});
     }
-    // The main window shows the new games and files.
-    const Counters& c = scanner.counters;
-    if (c.added || c.updated) main_.Load_All();
 }
 
 } // namespace scan

@@ -9,7 +9,7 @@
 
 class QGroupBox;
 class QLabel;
-class QListView;
+class QTreeView;
 class QProgressBar;
 class QPushButton;
 
@@ -44,7 +44,7 @@ public:
     QStringList logLines() const;
 
     QProgressBar* prgScan = nullptr;
-    QListView* lvwScan = nullptr;
+    QTreeView* lvwScan = nullptr;
     QGroupBox* fraStatistics = nullptr;
     QLabel* lblFound = nullptr;
     QLabel* lblAdded = nullptr;
@@ -65,11 +65,11 @@ protected:
 
 private:
     void buildWindow();
-    void scan();
+    void scan(Scanner& scanner);
     void addLog(const QStringList& lines);
     void showCounters(const Counters& counters);
     // Repaints now and then while a scan runs, and lets a click on Cancel in.
-    void breathe(const Scanner& scanner, bool force);
+    void breathe(Scanner& scanner, bool force);
 
     app::frmMain& main_;
     LogModel* log_ = nullptr;
