@@ -1,5 +1,7 @@
 #include "scan/Names.h"
 
+#include "db/Fold.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -86,7 +88,7 @@ QString baseName(const QString& fileName) {
 }
 
 QString fold(const QString& text) {
-    return text.trimmed().toCaseFolded();
+    return db::foldCase(text.trimmed());
 }
 
 GameName parseGameName(const QString& base) {

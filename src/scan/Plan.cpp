@@ -1,5 +1,7 @@
 #include "scan/Plan.h"
 
+#include "db/Fold.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -91,8 +93,8 @@ Plan planGames(const Tree& tree) {
         for (auto& list : game.candidates)
             std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
                 if (flagged[size_t(a)] != flagged[size_t(b)]) return flagged[size_t(b)] != 0;
-                const QString ka = files[size_t(a)].shown.toCaseFolded();
-                const QString kb = files[size_t(b)].shown.toCaseFolded();
+                const QString ka = db::foldCase(files[size_t(a)].shown);
+                const QString kb = db::foldCase(files[size_t(b)].shown);
                 return ka != kb ? ka < kb : files[size_t(a)].name < files[size_t(b)].name;
             });
         std::vector<int> seenPictures, seenPokes;

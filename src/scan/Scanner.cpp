@@ -321,7 +321,7 @@ void Scanner::writeGame(const PlannedGame& game, GameOutcome& out) {
         for (int t = 0; t < 4; ++t)
             s.bindBytes(7 + t, out.paths[size_t(t)]);
         s.run();
-        id = sqlite3_last_insert_rowid(w.handle);
+        id = db_.lastInsertId();
         out.newId = id;
         out.log << QStringLiteral("Added game: ") + described(game.name) << lookupLines;
         ++out.counts.added;

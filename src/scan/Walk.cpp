@@ -1,5 +1,7 @@
 #include "scan/Walk.h"
 
+#include "db/Fold.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -83,7 +85,7 @@ bool walk(const QByteArray& root, Tree& tree, const Report& report, const KeepGo
                 entry.kind = kindOf(entry.shown);
                 if (entry.kind == FileKind::Other) continue;
             }
-            entry.key = entry.shown.toCaseFolded();
+            entry.key = db::foldCase(entry.shown);
             entries.push_back(std::move(entry));
         }
         closedir(dir);
