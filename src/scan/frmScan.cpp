@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -93,6 +94,7 @@ void frmScan::buildWindow() {
     prgScan->setRange(0, 1);
     prgScan->setValue(0);
     prgScan->setFormat(QStringLiteral("%v of %m files"));
+    prgScan->setTextVisible(false); // until there are files to count
     layout->addWidget(prgScan);
 
     log_ = new LogModel(this);
@@ -105,6 +107,8 @@ void frmScan::buildWindow() {
     lvwScan->setRootIsDecorated(false);
     lvwScan->setItemsExpandable(false);
     lvwScan->setUniformRowHeights(true);
+    // Long paths are scrolled to rather than cut short.
+    lvwScan->header()->setStretchLastSection(false);
     lvwScan->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwScan->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwScan->setMinimumSize(640, 300);
@@ -176,6 +180,15 @@ void frmScan::closeEvent(QCloseEvent* event) {
 void frmScan::addLog(const QStringList& lines) {
     if (lines.isEmpty()) return;
     log_->append(lines);
+    // The column grows to the longest line; measuring only the longest of each batch keeps
+    // a long log cheap.
+    const QString* longest = &lines.front();
+    for (const QString& line : lines)
+        if (line.size() > longest->size()) longest = &line;
+    QHeaderView* header = lvwScan->header();
+    const int needed = std::max(lvwScan->fontMetrics().horizontalAdvance(*longest) + 16,
+                                lvwScan->viewport()->width());
+    if (needed > header->sectionSize(0)) header->resizeSection(0, needed);
     lvwScan->scrollToBottom();
 }
 
@@ -235,6 +248,7 @@ void frmScan::cmdExit_Click() {
 
 void frmScan::scan(Scanner& scanner) {
     showCounters(scanner.counters);
+    prgScan->setTextVisible(false);
     prgScan->setRange(0, 0); // busy until the files are counted
     sinceRepaint_.invalidate();
     const bool complete = scanner.find([&] {
@@ -244,6 +258,7 @@ void frmScan::scan(Scanner& scanner) {
     addLog(scanner.takeLog());
     prgScan->setRange(0, int(std::max<qint64>(scanner.counters.found, 1)));
     prgScan->setValue(0);
+    prgScan->setTextVisible(scanner.counters.found > 0);
     showCounters(scanner.counters);
 
     if (!complete || cancelled_) {
