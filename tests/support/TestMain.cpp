@@ -1,4 +1,5 @@
-#include <QApplication>
+#include "app/Application.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -6,7 +7,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("TAPEVAULT_BIN_DIR"))
         qputenv("TAPEVAULT_BIN_DIR", TAPEVAULT_TEST_BIN_DIR);
-    QApplication app(argc, argv);
+    // The program's own application object, so that its last-resort catch is in place as it
+    // is for a user.
+    app::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
