@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
+#include "spectrum/ScrFormat.h"
 #include "ui/QtPrompts.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tapevault"));
+    spectrum::registerScrFormat();
 
     ui::QtPrompts prompts;
     app::frmMain main(prompts);

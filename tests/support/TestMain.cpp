@@ -1,3 +1,5 @@
+#include "spectrum/ScrFormat.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("TAPEVAULT_BIN_DIR"))
         qputenv("TAPEVAULT_BIN_DIR", TAPEVAULT_TEST_BIN_DIR);
     QApplication app(argc, argv);
+    spectrum::registerScrFormat();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
