@@ -48,19 +48,24 @@ LoadingScreenFrame::LoadingScreenFrame(QWidget* parent)
     layout->addWidget(picLoadingScreen, 1);
     layout->addWidget(lblLoadingScreen);
 
+    clearTimer_.setSingleShot(true);
+    clearTimer_.setInterval(150);
+    connect(&clearTimer_, &QTimer::timeout, this, [this] {
+        picLoadingScreen->setScreen(QImage());
+        lblLoadingScreen->clear();
+        lblLoadingScreen->setToolTip(QString());
+    });
+
     reader_ = new spectrum::LoadingScreenReader(this);
     connect(reader_, &spectrum::LoadingScreenReader::finished, this, &LoadingScreenFrame::found);
 }
 
 void LoadingScreenFrame::showFirstOf(const QStringList& paths) {
-    // Another game's screen must not stand while this one's is read; the same files keep
-    // theirs until the new look confirms or replaces it.
+    // Another game's screen must not stand for long while this one's is read; but a blank
+    // frame between two screens that each come within milliseconds would only flicker.
     if (paths != paths_) {
         paths_ = paths;
-        picLoadingScreen->setScreen(QImage());
-        picLoadingScreen->show();
-        lblLoadingScreen->clear();
-        lblLoadingScreen->setToolTip(QString());
+        clearTimer_.start();
     }
     bool any = false;
     for (const QString& p : paths)
@@ -74,6 +79,7 @@ void LoadingScreenFrame::showFirstOf(const QStringList& paths) {
 }
 
 void LoadingScreenFrame::found(const QString& path, const QImage& screen) {
+    clearTimer_.stop();
     picLoadingScreen->setScreen(screen);
     // Without a picture the text takes the middle of the frame.
     picLoadingScreen->setVisible(!path.isEmpty());

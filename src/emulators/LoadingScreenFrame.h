@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QStringList>
+#include <QTimer>
 
 class QLabel;
 
@@ -30,7 +31,7 @@ private:
 
 // Frame "Loading Screen" of the Files tab: the loading screen of the first of the game's
 // files that holds one, and that file's name under it. The files are read on a worker
-// thread; until the answer comes the frame is empty.
+// thread; the frame keeps what it showed until the answer comes, for 150 ms at most.
 class LoadingScreenFrame : public QGroupBox {
     Q_OBJECT
 public:
@@ -47,6 +48,7 @@ private:
 
     spectrum::LoadingScreenReader* reader_ = nullptr;
     QStringList paths_; // of the latest look
+    QTimer clearTimer_; // empties the frame when the latest look takes a while
 };
 
 } // namespace emulators
