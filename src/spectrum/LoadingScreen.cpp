@@ -26,14 +26,6 @@ libspectrum_error quietErrors(libspectrum_error error, const char*, va_list) {
     return error;
 }
 
-void initLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        libspectrum_error_function = quietErrors;
-        libspectrum_init();
-    });
-}
-
 template <typename T, libspectrum_error (*Free)(T*)> struct Owned {
     T* p;
     ~Owned() {
@@ -135,12 +127,20 @@ ScreenCache& cache() {
 
 } // namespace
 
+void initLibspectrum() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        libspectrum_error_function = quietErrors;
+        libspectrum_init();
+    });
+}
+
 std::optional<QByteArray> readLoadingScreen(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxGameFile) return std::nullopt;
     const QByteArray file = f.readAll();
     if (file.isEmpty()) return std::nullopt;
-    initLibrary();
+    initLibspectrum();
     const QByteArray name = QFile::encodeName(path);
     libspectrum_id_t type = LIBSPECTRUM_ID_UNKNOWN;
     libspectrum_class_t kind = LIBSPECTRUM_CLASS_UNKNOWN;

@@ -11,6 +11,11 @@
 // Loading screens read from the game files themselves (tapes and snapshots).
 namespace spectrum {
 
+// Prepares libspectrum once, as it must be before any other call, and keeps it quiet about
+// files it cannot read. The readers here call it; other code that calls libspectrum itself
+// (tests, benchmarks) calls it first.
+void initLibspectrum();
+
 // The 6912 bytes of screen memory a game file holds: for a snapshot, the screen the machine
 // shows (bank 5, or bank 7 on a 128K machine whose last write to port 0x7FFD set bit 3); for
 // a tape, the first standard, turbo or pure data block with exactly 6912 bytes between its

@@ -1,5 +1,6 @@
 #include "spectrum/GameFiles.h"
 
+#include "spectrum/LoadingScreen.h"
 #include "spectrum/Scr.h"
 
 #include <QFile>
@@ -145,6 +146,7 @@ QByteArray tapWithScreen(const QByteArray& screen) {
 }
 
 QByteArray tzxWithScreen(const QByteArray& screen, bool pureData) {
+    spectrum::initLibspectrum();
     libspectrum_tape* tape = libspectrum_tape_alloc();
     libspectrum_tape_append_block(
         tape, dataBlock(LIBSPECTRUM_TAPE_BLOCK_ROM, tapBlock(0x00, QByteArray(17, 'x'))));
@@ -168,6 +170,7 @@ QByteArray tzxWithScreen(const QByteArray& screen, bool pureData) {
 
 QByteArray snapshot128(const char* format, const QByteArray& bank5, const QByteArray& bank7,
                        quint8 port7ffd) {
+    spectrum::initLibspectrum();
     libspectrum_snap* snap = libspectrum_snap_alloc();
     libspectrum_snap_set_machine(snap, LIBSPECTRUM_MACHINE_128);
     for (int page = 0; page < 8; ++page) {

@@ -85,6 +85,7 @@ QByteArray header(int type, const char* name, int length, int start) {
 }
 
 QByteArray multiLoadTzx(int seed, int kilobytes) {
+    spectrum::initLibspectrum();
     libspectrum_tape* tape = libspectrum_tape_alloc();
     const QByteArray basic(40, '\x20');
     appendBlock(tape, 0x00, header(0, "loader", basic.size(), 10));
