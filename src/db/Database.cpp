@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "db/Fold.h"
 #include "db/JetLike.h"
 
 #include <QFileInfo>
@@ -15,6 +16,7 @@ DbError errorFrom(sqlite3* handle, int rc) {
 
 void configureConnection(sqlite3* handle) {
     registerJetLike(handle);
+    registerNameRules(handle);
     sqlite3_busy_timeout(handle, 5000);
     const char* pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
     char* err = nullptr;
@@ -148,6 +150,11 @@ void Database::execute(const QString& sql, const QVariantList& params) {
 Recordset Database::openRecordset(const QString& sql, const QVariantList& params) {
     requireOpen();
     return Recordset(prepare(handle_, sql, params), sql);
+}
+
+qint64 Database::lastInsertId() const {
+    requireOpen();
+    return sqlite3_last_insert_rowid(handle_);
 }
 
 void Database::compactInto(const QString& target) {

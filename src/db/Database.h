@@ -29,6 +29,10 @@ public:
     void execute(const QString& sql, const QVariantList& params = {});
     Recordset openRecordset(const QString& sql, const QVariantList& params = {});
 
+    // The rowid of the last row this connection inserted. Other connections' writes never
+    // change it, unlike reading the largest ID of a table.
+    qint64 lastInsertId() const;
+
     // Runs several statements in one transaction: all or nothing.
     template <typename F> void transaction(F&& body) {
         execute("BEGIN IMMEDIATE");
@@ -57,7 +61,7 @@ private:
 };
 
 // Prepares a fresh connection the way every connection of the program is prepared:
-// Jet's LIKE rules, WAL journal with normal synchronisation.
+// Jet's LIKE rules, the name order and casefold(), WAL journal with normal synchronisation.
 void configureConnection(sqlite3* handle);
 
 DbError errorFrom(sqlite3* handle, int rc);
