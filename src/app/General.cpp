@@ -61,6 +61,16 @@ bool Open_Database(ui::Prompts& prompts) {
     }
 }
 
+QString errorText(const db::DbError& e) {
+    return QStringLiteral("There was an error working with the database. Error %1: %2")
+        .arg(e.number)
+        .arg(e.description);
+}
+
+void showError(ui::Prompts& prompts, const db::DbError& e) {
+    prompts.message(errorText(e), kErrorTitle, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
 bool File_Exists(const QString& path) {
     if (path.isEmpty()) return false;
     QFileInfo info(path);

@@ -4,7 +4,8 @@
 
 namespace db {
 class Database;
-}
+class DbError;
+} // namespace db
 namespace ui {
 class Prompts;
 }
@@ -26,6 +27,12 @@ QString databasePath();
 // Opens the catalogue as the connection; shows its own box when that fails.
 // The connection keeps what it held before on failure.
 bool Open_Database(ui::Prompts& prompts);
+
+// For an engine error that no box of its own covers: a critical box with the error's number
+// and description, so the user learns what failed while the window stays usable.
+inline const QString kErrorTitle = QStringLiteral("Database Error");
+QString errorText(const db::DbError& e);
+void showError(ui::Prompts& prompts, const db::DbError& e);
 
 // True when `path` names an existing file (not a folder); false also when the test fails.
 bool File_Exists(const QString& path);

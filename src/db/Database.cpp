@@ -3,6 +3,7 @@
 #include "db/Fold.h"
 #include "db/JetLike.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -35,9 +36,25 @@ Database::~Database() {
     }
 }
 
+namespace {
+
+// Every SQLite 3 database begins with these 16 bytes (the text and its terminating zero).
+// Anything else in the catalogue's place is someone else's file: the engine would happily
+// treat an empty or foreign file as a new database and write tables into it.
+void requireDatabaseHeader(const QString& path) {
+    static const QByteArray header("SQLite format 3", 16);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw DbError(SQLITE_CANTOPEN, file.errorString());
+    if (file.read(header.size()) != header)
+        throw DbError(SQLITE_NOTADB, QStringLiteral("The file is not a Tapevault catalogue."));
+}
+
+} // namespace
+
 void Database::open(const QString& path) {
     QFileInfo info(path);
     if (!info.isFile()) throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    requireDatabaseHeader(path);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {

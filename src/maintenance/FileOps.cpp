@@ -1,6 +1,7 @@
 #include "maintenance/FileOps.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -70,15 +71,45 @@ std::error_code copyInto(int in, int out) {
     return {};
 }
 
+// The temporary file of a copy into `to`: its name with a dot and six random letters or
+// digits, as mkstemp makes it.
+QByteArray temporaryTemplate(const QString& to) {
+    return native(to) + ".XXXXXX";
+}
+
+bool isTemporaryName(const QString& name, const QString& targetName) {
+    if (name.size() != targetName.size() + 7 || !name.startsWith(targetName + QLatin1Char('.')))
+        return false;
+    for (QChar c : QStringView(name).sliced(targetName.size() + 1))
+        if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
+    return true;
+}
+
 } // namespace
 
+void removeLeftoverTemporaries(const QString& to) {
+    const QFileInfo target(to);
+    const QDir folder = target.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporaryName(name, target.fileName())) continue;
+        const QByteArray path = native(folder.filePath(name));
+        // Only a file this program left: a plain file of this user that never got the final
+        // permissions a finished copy gets (mkstemp creates it readable by its owner only).
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0600) continue;
+        ::unlink(path.constData());
+    }
+}
+
 std::error_code replaceWithCopy(const QString& from, const QString& to) {
+    removeLeftoverTemporaries(to);
     Fd in{::open(native(from).constData(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) return lastError();
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return lastError();
 
-    QByteArray temp = native(to) + ".XXXXXX";
+    QByteArray temp = temporaryTemplate(to);
     Fd out{::mkstemp(temp.data())};
     if (out.fd < 0) return lastError();
     std::error_code ec = copyInto(in.fd, out.fd);

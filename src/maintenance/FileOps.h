@@ -9,7 +9,12 @@ namespace maintenance {
 
 // Copies `from` into a new temporary file in the folder of `to`, flushes it to disk and
 // renames it over `to`. On failure `to` is as it was and no temporary file is left.
+// Leftovers of earlier interrupted copies into `to` are removed first.
 std::error_code replaceWithCopy(const QString& from, const QString& to);
+
+// Removes temporary files that an interrupted copy into `to` left beside it (a killed
+// program never gets to remove them itself).
+void removeLeftoverTemporaries(const QString& to);
 
 // Flushes `from` to disk and renames it over `to` (same folder), replacing it in one step.
 std::error_code replaceByRename(const QString& from, const QString& to);

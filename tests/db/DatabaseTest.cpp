@@ -57,6 +57,42 @@ TEST_F(DatabaseTest, OpeningNeverCreatesAFile) {
     EXPECT_FALSE(other.isOpen());
 }
 
+TEST_F(DatabaseTest, OnlyAnSqliteFileIsOpenedAndOthersAreLeftUntouched) {
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray()},
+        {"text", QByteArray("Manic Miner,Bug-Byte,1983\n")},
+        {"header without its closing zero", QByteArray("SQLite format 3")},
+        {"header spelt in capitals", QByteArray("SQLITE FORMAT 3", 16) + QByteArray(4080, '\0')},
+        {"binary", QByteArray(8192, '\x5a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = program.file("other.mdb");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        db::Database other;
+        try {
+            other.open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.number, 26);
+            EXPECT_EQ(e.description, "The file is not a Tapevault catalogue.");
+        }
+        EXPECT_FALSE(other.isOpen());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content);
+        file.close();
+        EXPECT_FALSE(QFile::exists(path + "-wal"));
+        EXPECT_FALSE(QFile::exists(path + "-shm"));
+    }
+}
+
 TEST_F(DatabaseTest, FieldsAreFoundByNameWhateverTheCase) {
     db.execute("INSERT INTO Publishers (PublisherName) VALUES (?);", {QStringLiteral("Ocean")});
     db::Recordset rs = db.openRecordset("SELECT * FROM Publishers;");

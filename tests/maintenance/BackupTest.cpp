@@ -122,6 +122,48 @@ TEST_F(Backup, StoringTheSettingFailsWithItsBox) {
     EXPECT_TRUE(find<QCheckBox>(&w, "chkBackup")->isChecked());
 }
 
+TEST_F(Backup, LeftoversOfAnInterruptedBackupAreRemovedAndNothingElse) {
+    insertGame(program.db(), {.title = "Jetpac"});
+    struct Case {
+        QString name;
+        int mode;
+        bool symlink;
+        bool removed;
+    };
+    const QString bak = kBackupName;
+    const Case cases[] = {
+        {bak + ".Xy12Ab", 0600, false, true},  // a copy killed part-way
+        {bak + ".a1B2c3", 0600, false, true},  // killed before the first byte
+        {bak + ".before", 0644, false, false}, // the user's own copy
+        {bak + ".old", 0600, false, false},
+        {bak + ".Xy12Ab.txt", 0600, false, false},
+        {bak + ".Q9w8E7", 0600, true, false}, // a link points elsewhere
+        {"Spectrum Software Database.mdb.Zz00Yy", 0600, false, false},
+    };
+    const QByteArray partial = QByteArray("SQLite format 3", 16) + QByteArray(20000, '\1');
+    for (const Case& c : cases) {
+        const QString path = program.file(c.name);
+        if (c.symlink) {
+            ASSERT_TRUE(QFile::link(program.databasePath(), path));
+            continue;
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(partial);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+    }
+    app::frmMain& w = startMain();
+    click(&w, "cmdBackup");
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(gamesIn(backup()), 1);
+    for (const Case& c : cases) {
+        const QFileInfo info(program.file(c.name));
+        EXPECT_EQ(!info.exists() && !info.isSymLink(), c.removed) << c.name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(program.databasePath()));
+}
+
 // Acts as an ordinary user for its lifetime, so that file permissions apply even when the
 // tests run as root.
 struct UnprivilegedUser {

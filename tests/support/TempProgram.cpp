@@ -1,5 +1,6 @@
 #include "support/TempProgram.h"
 
+#include "app/Application.h"
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Layout.h"
@@ -62,11 +63,16 @@ db::Value scalar(db::Database& db, const QString& sql, const QVariantList& param
     return rs.eof() ? db::Value() : rs.field(0);
 }
 
-MainWindowTest::MainWindowTest() = default;
+MainWindowTest::MainWindowTest() {
+    // Errors that escape a handler are shown through the test's prompts, so an unexpected one
+    // fails the test instead of passing unseen.
+    if (app::Application* a = app::Application::instance()) a->setPrompts(&prompts);
+}
 
 MainWindowTest::~MainWindowTest() {
     if (main_) main_->Form_Unload();
     main_.reset();
+    if (app::Application* a = app::Application::instance()) a->setPrompts(nullptr);
 }
 
 app::frmMain& MainWindowTest::startMain() {

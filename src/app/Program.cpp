@@ -1,0 +1,24 @@
+#include "app/Program.h"
+
+#include "app/Application.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+
+namespace app {
+
+int runProgram(Application& application, ui::Prompts& prompts, const StartedHook& started) {
+    QApplication::setApplicationName(QStringLiteral("Tapevault"));
+    application.setPrompts(&prompts);
+
+    frmMain main(prompts);
+    frmSplash splash(main);
+    splash.show();
+    if (started) started(main, splash);
+    splash.Timer1.start();
+    const int code = application.exec();
+    main.Form_Unload(); // already done when the window was closed
+    application.setPrompts(nullptr);
+    return code;
+}
+
+} // namespace app
