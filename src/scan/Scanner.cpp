@@ -1,8 +1,10 @@
 #include "scan/Scanner.h"
 
 #include "db/Database.h"
+#include "media/Pokes.h"
 #include "records/Lookups.h"
 #include "scan/Statement.h"
+#include "spectrum/Pok.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -400,6 +402,33 @@ void Scanner::writeGame(const PlannedGame& game, GameOutcome& out) {
             w.setPicId.bind(1, id).bind(2, id).run();
             changed = true;
         }
+    }
+
+    // Pokes, read as a dropped .POK file is read; those the game has already are left out.
+    for (int file : game.pokes) {
+        const QByteArray path = tree_.pathOf(tree_.files[size_t(file)]);
+        if (!folderThere(tree_.files[size_t(file)].folder)) {
+            out.log << skipped(path, QStringLiteral("its folder is no longer there"));
+            ++out.counts.skipped;
+            continue;
+        }
+        const auto rows = spectrum::readPokFile(shownPath(path));
+        if (!rows) {
+            out.log << skipped(path, QStringLiteral("not a poke file that can be read"));
+            ++out.counts.skipped;
+            continue;
+        }
+        const media::PokesAdded stored = media::addPokes(db_, id, *rows);
+        if (stored.added == 0) {
+            out.log << skipped(path, QStringLiteral("the game has its pokes already"));
+            ++out.counts.skipped;
+            continue;
+        }
+        out.log
+            << kIndent +
+                   QStringLiteral("Pokes added: %1 from %2").arg(stored.added).arg(shownPath(path));
+        out.counts.pokes += stored.added;
+        changed = true;
     }
 
     if (known && changed) ++out.counts.updated;

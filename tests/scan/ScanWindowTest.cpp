@@ -123,6 +123,9 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
          })
         make(f);
     makeFile(cafe);
+    makeFile(at("DOS/POKES/Ace2.pok"),
+             "NInfinite lives\nM  8 35136  0  58\nZ  8 35137  0 201\nY\n");
+    makeFile(at("Manic Miner (1983)(Bug-Byte).pok"), "not a poke file\n");
     makeUnreadableFolder(at("locked"));
 
     frmScan* w = open(R);
@@ -161,6 +164,7 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
                   .toInt64(),
               7);
     EXPECT_EQ(pictures(), QStringList({"ACE2|DOS/SCRSHOT/ace2.scr|ACE2 (SCRSHOT)"}));
+    EXPECT_EQ(pokes(), QStringList({"ACE2|35136,0|Infinite lives", "ACE2|35137,0|Infinite lives"}));
     EXPECT_EQ(scalar(program.db(), "SELECT group_concat(Game || '=' || (PicID = ID), ',') FROM "
                                    "Game WHERE PicID <> 0")
                   .toString(),
@@ -193,6 +197,8 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
                   "   Skipped: " + R +
                       "/Manic Miner (1983)(Bug-Byte)[a].tap (another TAP file of this game is "
                       "used: Manic Miner (1983)(Bug-Byte).tap)",
+                  "   Skipped: " + R +
+                      "/Manic Miner (1983)(Bug-Byte).pok (not a poke file that can be read)",
                   QString::fromUtf8("Added game: Ärger im Büro (1987, Käfer)"),
                   QString::fromUtf8("   Added new publisher: Käfer"),
                   "   File attached: " + R + QString::fromUtf8("/Ärger im Büro (1987)(Käfer).tzx"),
@@ -200,12 +206,13 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
                   "   File attached: " + R + "/DOS/AcE2.Z80",
                   "   File attached: " + R + "/DOS/ACE2.TAP",
                   "   Picture added: " + R + "/DOS/SCRSHOT/ace2.scr as \"ACE2 (SCRSHOT)\"",
+                  "   Pokes added: 2 from " + R + "/DOS/POKES/Ace2.pok",
                   "Finished. Games added: 7, games updated: 0, files attached: 9, pictures "
-                  "added: 1, pokes added: 0, skipped: 1.",
+                  "added: 1, pokes added: 2, skipped: 2.",
               }));
     EXPECT_EQ(counters(w), QStringList({"Files found: 10", "Games added: 7", "Games updated: 0",
-                                        "Files attached: 9", "Pictures added: 1", "Pokes added: 0",
-                                        "Skipped: 1"}));
+                                        "Files attached: 9", "Pictures added: 1", "Pokes added: 2",
+                                        "Skipped: 2"}));
     EXPECT_EQ(w->prgScan->value(), 10);
     EXPECT_EQ(w->prgScan->maximum(), 10);
 
@@ -227,12 +234,14 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(counters(w), QStringList({"Files found: 10", "Games added: 0", "Games updated: 0",
                                         "Files attached: 0", "Pictures added: 0", "Pokes added: 0",
-                                        "Skipped: 11"}));
+                                        "Skipped: 13"}));
     const QStringList second = w->logLines().mid(lines);
     EXPECT_TRUE(second.contains("Existing game: Manic Miner (1983, Bug-Byte)"));
     EXPECT_TRUE(second.contains("   Skipped: " + R + "/DOS/ACE2.TAP (already attached)"));
     EXPECT_TRUE(second.contains("   Skipped: " + R +
                                 "/DOS/SCRSHOT/ace2.scr (already a picture of this game)"));
+    EXPECT_TRUE(second.contains("   Skipped: " + R +
+                                "/DOS/POKES/Ace2.pok (the game has its pokes already)"));
     EXPECT_EQ(second.filter("Added").size(), 0);
 }
 
@@ -259,6 +268,11 @@ TEST_F(ScanTest, AnImportedGameGetsItsFileAndNoNewGameIsWritten) {
     make("Jetpac.tap");
     make("Jetpac.sna");
     make("Jetpac.scr");
+    program.db().execute("INSERT INTO Pokes (PokeID, Poke, Description) VALUES (?, '35136,0', "
+                         "'Infinite lives')",
+                         {jetpac});
+    makeFile(at("pokes/JETPAC.POK"), "NInfinite lives\nZ 8 35136 0 58\nNNo aliens\nZ 8 40000 "
+                                     "0 1\nY\n");
     make("Manic Miner (1998)(Remake).tzx"); // another year: a game of its own
 
     frmScan* w = open(collection.path());
@@ -271,13 +285,15 @@ TEST_F(ScanTest, AnImportedGameGetsItsFileAndNoNewGameIsWritten) {
                        }));
     EXPECT_EQ(pictures(), QStringList({"JETPAC |" + program.file("j.png") + "|Jetpac",
                                        "JETPAC |Jetpac.scr|Jetpac (2)"}));
+    EXPECT_EQ(pokes(),
+              QStringList({"JETPAC |35136,0|Infinite lives", "JETPAC |40000,0|No aliens"}));
     EXPECT_EQ(scalar(program.db(), "SELECT PicID FROM Game WHERE ID=?", {manic}).toInt64(), 0);
     const QStringList log = w->logLines();
     EXPECT_TRUE(log.contains("Existing game: Manic Miner (1983, Bug-Byte)"));
     EXPECT_TRUE(log.contains("   Skipped: " + at("Jetpac.tap") +
                              " (the game already has a TAP file: /old/Jetpac.tap)"));
     EXPECT_EQ(counters(w), QStringList({"Files found: 4", "Games added: 1", "Games updated: 2",
-                                        "Files attached: 3", "Pictures added: 1", "Pokes added: 0",
+                                        "Files attached: 3", "Pictures added: 1", "Pokes added: 1",
                                         "Skipped: 1"}));
 }
 
