@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
@@ -107,6 +108,7 @@ TreeSummary writeTree(const QString& root, int files, const std::vector<Catalogu
     size_t nextKnown = 0;
     const int knownFiles = files * 3 / 10;
     int fileCount = 0, screenTurn = 0;
+    QSet<QString> written;
     for (int g = 0; fileCount < files; ++g) {
         const bool isKnown = fileCount < knownFiles && nextKnown < known.size();
         QString title, year, publisher;
@@ -140,7 +142,11 @@ TreeSummary writeTree(const QString& root, int files, const std::vector<Catalogu
             names << base + QStringLiteral("[a].tap");
         for (const QString& name : names) {
             if (fileCount >= files) break;
-            touch(QFile::encodeName(folder + QLatin1Char('/') + name));
+            // The catalogue holds a few games twice; their files are written once.
+            const QString path = folder + QLatin1Char('/') + name;
+            if (written.contains(path)) continue;
+            written.insert(path);
+            touch(QFile::encodeName(path));
             ++fileCount;
             if (++screenTurn % 3 == 0) {
                 const QString screenBase = name.left(name.lastIndexOf(QLatin1Char('.')));
@@ -256,7 +262,8 @@ int main(int argc, char** argv) {
                 t.files, t.games, t.known, t.screens, catalogueGames, runs);
     resetPeak();
 
-    std::vector<double> rate, cpuRate, reload, finding, secondRate, secondCpuRate, loaded;
+    std::vector<double> rate, withReload, cpuRate, reload, finding, secondRate, secondCpuRate;
+    double loaded = 0;
     double firstPeak = 0;
     scan::Counters first, again;
     for (int r = 0; r < runs; ++r) {
@@ -268,7 +275,7 @@ int main(int argc, char** argv) {
         {
             app::frmMain main(prompts);
             main.Form_Load();
-            loaded.push_back(currentMiB());
+            if (r == 0) loaded = currentMiB();
             main.utilities().cmdScan->click();
             scan::frmScan* w = scan::scanWindow(main);
             if (!w) {
@@ -278,6 +285,7 @@ int main(int argc, char** argv) {
             const Run one = scanOnce(w);
             if (r == 0) firstPeak = peakMiB();
             rate.push_back(one.counters.found / one.wall);
+            withReload.push_back(one.counters.found / (one.wall + one.reloadMs / 1000));
             cpuRate.push_back(one.counters.found / one.cpu);
             reload.push_back(one.reloadMs);
             finding.push_back(one.findMs);
@@ -298,15 +306,17 @@ int main(int argc, char** argv) {
                 "%lld pictures, %lld skipped\n",
                 first.found, first.added, first.updated, first.attached, first.pictures,
                 first.skipped);
-    std::printf("  files/s (wall), median:              %8.0f   (target >= 5000)\n", median(rate));
-    std::printf("  files/s (processor), median:         %8.0f\n", median(cpuRate));
-    std::printf("  of which finding files and names:    %8.0f ms\n", median(finding));
-    std::printf("  main window reload afterwards:       %8.0f ms\n", median(reload));
-    std::printf("  second scan, all attached: %8.0f files/s (wall), %8.0f (processor); "
-                "%lld added, %lld skipped\n",
+    std::printf("  files/s, wall time, median:               %8.0f   (target >= 5000)\n",
+                median(rate));
+    std::printf("  files/s, wall time with the reload after:  %8.0f\n", median(withReload));
+    std::printf("  files/s, processor time:                   %8.0f\n", median(cpuRate));
+    std::printf("  finding the files and reading the names:   %8.0f ms\n", median(finding));
+    std::printf("  the main window's reload after the scan:   %8.0f ms\n", median(reload));
+    std::printf("  second scan of the tree, all attached:     %8.0f files/s (%0.f per processor "
+                "second); %lld added, %lld skipped\n",
                 median(secondRate), median(secondCpuRate), again.added, again.skipped);
-    std::printf("  memory (resident): %.1f MiB with the catalogue loaded, peak %.1f MiB after one "
-                "scan, %.1f MiB after the second scan in the same window (target <= 150 MB)\n",
-                median(loaded), firstPeak, peakMiB());
+    std::printf("  memory (resident): %.1f MiB with the catalogue loaded, peak %.1f MiB after "
+                "one scan, %.1f MiB after a second scan in the same window (target <= 150 MB)\n",
+                loaded, firstPeak, peakMiB());
     return 0;
 }
