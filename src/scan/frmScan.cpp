@@ -2,6 +2,7 @@
 
 #include "app/General.h"
 #include "app/frmMain.h"
+#include "db/Database.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -230,8 +231,9 @@ void frmScan::cmdStart_Click() {
         Scanner scanner(general::connection(), folder);
         scan(scanner);
     }
-    // The main window shows the new games and files.
-    if (counters_.added || counters_.updated) main_.Load_All();
+    // The main window shows the new games and files (unless it closed the catalogue while
+    // the scan ran, as it does when it closes).
+    if ((counters_.added || counters_.updated) && general::connection().isOpen()) main_.Load_All();
     running_ = false;
     cmdAction[0]->setEnabled(true);
     cmdAction[1]->setEnabled(true);

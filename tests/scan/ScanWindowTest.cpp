@@ -415,3 +415,31 @@ TEST_F(ManyGames, AFolderThatDisappearsEndsTheScanCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ManyGames, ClosingTheMainWindowDuringAScanEndsItCleanly) {
+    frmScan* w = open(collection.path());
+    QPointer<frmScan> window(w);
+    bool closed = false;
+    QStringList log;
+    onLogLine(w, [&](const QString& line) {
+        log << line;
+        if (closed || !line.startsWith("Added game:")) return;
+        closed = main().close();
+    });
+    start(w);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(general::connection().isOpen());
+
+    const qint64 n = written();
+    EXPECT_GT(n, 0);
+    EXPECT_LT(n, kGames);
+    expectWholeGames();
+    EXPECT_EQ(log.last(), QStringLiteral("The scan stopped before Game %1: The catalogue was "
+                                         "closed.")
+                              .arg(n, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(prompts.messages().size(), 1u); // only the question
+}
+
+} // namespace
