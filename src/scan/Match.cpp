@@ -10,8 +10,25 @@ void CatalogueIndex::add(qint64 id, const QString& title, const QString& year,
     games_.push_back({id, year.trimmed(), paths});
 }
 
+namespace {
+// "The Hobbit" -> "Hobbit, The": the way many catalogues file a title with an article.
+QString articleLast(const QString& title) {
+    const QString t = title.trimmed();
+    for (const char* article : {"The ", "An ", "A "}) {
+        const QLatin1String a(article);
+        if (t.size() > a.size() && t.startsWith(a, Qt::CaseInsensitive))
+            return t.mid(a.size()) + QStringLiteral(", ") + t.left(a.size() - 1);
+    }
+    return QString();
+}
+} // namespace
+
 CatalogueIndex::Game* CatalogueIndex::match(const QString& title, const QString& year) {
     auto found = byTitle_.find(fold(title));
+    if (found == byTitle_.end()) {
+        const QString other = articleLast(title);
+        if (!other.isEmpty()) found = byTitle_.find(fold(other));
+    }
     if (found == byTitle_.end()) return nullptr;
     const QString wanted = fold(year);
     Game* loose = nullptr;

@@ -21,7 +21,8 @@ public:
     void add(qint64 id, const QString& title, const QString& year,
              const std::array<QByteArray, 4>& paths = {});
 
-    // The game with this title (letter case and surrounding blanks ignored) and the same
+    // The game with this title (letter case and surrounding blanks ignored; "The Hobbit" is
+    // also found as "Hobbit, The" when no game has the first form) and the same
     // year, else one whose year or the given year is not known; the lowest ID first. Null
     // when every game of that title has another known year, or none has the title.
     Game* match(const QString& title, const QString& year);

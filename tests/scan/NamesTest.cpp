@@ -71,6 +71,7 @@ TEST(ScanNames, CatalogueGamesAreFoundByTitleAndYear) {
     index.add(3, QStringLiteral("Jetpac"), QString());
     index.add(4, QStringLiteral("Jetpac"), QStringLiteral("1983"));
     index.add(5, QStringLiteral("Über Ball"), QStringLiteral("1988"));
+    index.add(7, QStringLiteral("Hobbit, The"), QStringLiteral("1982"));
 
     const struct {
         const char* title;
@@ -83,6 +84,8 @@ TEST(ScanNames, CatalogueGamesAreFoundByTitleAndYear) {
         {"Jetpac", "1983", 4},      // the same year wins over an unknown one
         {"Jetpac", "1982", 3},      // else a game whose year is not known
         {"ÜBER BALL", "1988", 5},   {"Manic Minor", "1983", 0},
+        {"The Hobbit", "1982", 7}, // filed with its article last
+        {"the hobbit", "", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " " + c.year);
