@@ -47,7 +47,7 @@ bool frmConvertDB::Read_SGD_File(QStringList& records) {
     QByteArray bytes;
     QString error;
     bool read = sgd::readFile(filename, bytes, &error);
-    // Text never holds a NUL byte; anything else would only give junk games.
+    // A NUL byte never occurs in text: such a file is no SGD file and would give junk games.
     if (read && bytes.contains('\0')) {
         read = false;
         error = QStringLiteral(" The file is not a text file.");
