@@ -5,7 +5,7 @@ BUILD   ?= build
 PKGS    := g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libgl-dev ccache
 SUDO    := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean install uninstall package
 
 all: build
 
@@ -35,3 +35,31 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Installing. `make install` (PREFIX, DESTDIR) adds the files it puts in place to a list in
+# $(BUILD); `make uninstall` removes those files. Should the list be gone (make clean), it
+# removes what make install would put under the same PREFIX and DESTDIR.
+PREFIX    ?= /usr/local
+INSTALLED := $(BUILD)/installed-files.txt
+# The checks of the installed desktop files and the icon renderer of the build.
+PKGS      += desktop-file-utils appstream librsvg2-bin
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >> $(INSTALLED)
+	sort -u -o $(INSTALLED) $(INSTALLED)
+
+uninstall:
+	@if [ ! -f $(INSTALLED) ]; then \
+	  $(MAKE) --no-print-directory build && stage=$$(mktemp -d) && \
+	  DESTDIR="$$stage" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
+	  sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(INSTALLED); \
+	  rm -rf "$$stage"; \
+	fi
+	cmake -DMANIFEST=$(INSTALLED) -P cmake/Uninstall.cmake
+
+# The Debian package, $(BUILD)/tapevault_VERSION_ARCH.deb; dpkg-shlibdeps computes its
+# dependencies.
+package: build
+	@$(MAKE) --no-print-directory deps PKGS="dpkg-dev file"
+	cd $(BUILD) && cpack -G DEB

@@ -216,7 +216,8 @@ void AdministerPage::loadUnused(int index) {
         // Declared in the try block, so the hourglass has gone before an error box shows.
         ui::BusyCursor busy;
         db::Database& db = general::connection();
-        db::Recordset items = db.openRecordset(sql("SELECT * FROM {table} ORDER BY {name};", kind));
+        db::Recordset items =
+            db.openRecordset(sql("SELECT * FROM {table} ORDER BY {name} COLLATE NAMES;", kind));
         const QString test = sql("SELECT {game} FROM Game WHERE {game}=? LIMIT 1;", kind);
         const QString nameColumn = QLatin1String(kind.nameColumn);
         const QString codeColumn = QLatin1String(kind.codeColumn);

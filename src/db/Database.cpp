@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "db/Fold.h"
 #include "db/JetLike.h"
 
 #include <QFileInfo>
@@ -28,6 +29,7 @@ bool isStorageFailure(const DbError& error) {
 
 void configureConnection(sqlite3* handle) {
     registerJetLike(handle);
+    registerNameRules(handle);
     sqlite3_busy_timeout(handle, 5000);
     const char* pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
     char* err = nullptr;

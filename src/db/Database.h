@@ -57,7 +57,7 @@ private:
 };
 
 // Prepares a fresh connection the way every connection of the program is prepared:
-// Jet's LIKE rules, WAL journal with normal synchronisation.
+// Jet's LIKE rules, the name order and casefold(), WAL journal with normal synchronisation.
 void configureConnection(sqlite3* handle);
 
 DbError errorFrom(sqlite3* handle, int rc);

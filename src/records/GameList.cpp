@@ -5,6 +5,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "db/Fold.h"
 #include "emulators/FilesPage.h"
 #include "reviews/ReviewsPage.h"
 #include "ui/BusyCursor.h"
@@ -39,13 +40,17 @@ void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
     const int publisher = recset.indexOf(QStringLiteral("PublisherName"));
     const int year = recset.indexOf(QStringLiteral("Year"));
     const int id = recset.indexOf(QStringLiteral("ID"));
+    QStringList titles;
     while (!recset.eof()) {
+        titles << recset.text(game);
         auto* item = new QTreeWidgetItem(
-            QStringList{recset.text(game), recset.text(publisher), recset.text(year)});
+            QStringList{titles.back(), recset.text(publisher), recset.text(year)});
         item->setData(0, Qt::UserRole, recset.field(id).toInt64());
         items.append(item);
         recset.moveNext();
     }
+    // The queries sort titles by the engine's letter-case rule, which knows A to Z only.
+    db::putInNameOrder(items, titles);
     lvwGame->addTopLevelItems(items);
 }
 
@@ -137,19 +142,25 @@ void GameDetailsPage::loadNames(const QString& sql, const QString& nameColumn,
         QStringList names;
         for (; !rs.eof(); rs.moveNext())
             names << rs.field(nameColumn).toString();
+        // The index gives the engine's A-to-Z letter-case order; names beyond it move here.
+        QStringList sorted = names;
+        db::putInNameOrder(sorted, names);
         // addItems would replace the edit text; keep what the box shows.
         QString shown = combo->currentText();
-        combo->addItems(names);
+        combo->addItems(sorted);
         combo->setEditText(shown);
         return;
     }
     QList<QTreeWidgetItem*> items;
+    QStringList names;
     for (; !rs.eof(); rs.moveNext()) {
+        names << rs.field(nameColumn).toString();
         auto* item = new QTreeWidgetItem;
-        item->setText(0, rs.field(nameColumn).toString());
+        item->setText(0, names.back());
         item->setData(0, Qt::UserRole, rs.field(codeColumn).toInt64());
         items.append(item);
     }
+    db::putInNameOrder(items, names);
     main_.administer().lvwSelect->addTopLevelItems(items);
 }
 

@@ -1,12 +1,14 @@
 #include "records/Lookups.h"
 
 #include "db/Database.h"
+#include "db/Fold.h"
 
 namespace records {
 
 namespace {
 struct Table {
     const char* select;
+    const char* selectFolded;
     const char* insert;
     const char* code;
 };
@@ -14,12 +16,16 @@ struct Table {
 const Table& table(Lookup kind) {
     static const Table tables[] = {
         {"SELECT * FROM Publishers WHERE PublisherName=?;",
+         "SELECT * FROM Publishers WHERE casefold(PublisherName)=?;",
          "INSERT INTO Publishers (PublisherName) VALUES (?);", "PublisherCode"},
         {"SELECT * FROM Authors WHERE AuthorName=?;",
+         "SELECT * FROM Authors WHERE casefold(AuthorName)=?;",
          "INSERT INTO Authors (AuthorName) VALUES (?);", "AuthorCode"},
-        {"SELECT * FROM Types WHERE Type=?;", "INSERT INTO Types (Type) VALUES(?);", "TypeCode"},
-        {"SELECT * FROM Languages WHERE Language=?;", "INSERT INTO Languages (Language) VALUES(?);",
-         "LanguageCode"},
+        {"SELECT * FROM Types WHERE Type=?;", "SELECT * FROM Types WHERE casefold(Type)=?;",
+         "INSERT INTO Types (Type) VALUES(?);", "TypeCode"},
+        {"SELECT * FROM Languages WHERE Language=?;",
+         "SELECT * FROM Languages WHERE casefold(Language)=?;",
+         "INSERT INTO Languages (Language) VALUES(?);", "LanguageCode"},
     };
     return tables[int(kind)];
 }
@@ -27,7 +33,12 @@ const Table& table(Lookup kind) {
 
 qint64 lookupCode(db::Database& db, Lookup kind, const QString& name) {
     const Table& t = table(kind);
-    db::Recordset rs = db.openRecordset(QLatin1String(t.select), {name.trimmed()});
+    const QString trimmed = name.trimmed();
+    // The columns' own rule ignores the case of A to Z only, through the index. A name with
+    // other letters is compared fully folded instead: a scan, but only for such names.
+    db::Recordset rs = db::isAscii(trimmed) ? db.openRecordset(QLatin1String(t.select), {trimmed})
+                                            : db.openRecordset(QLatin1String(t.selectFolded),
+                                                               {db::foldCase(trimmed)});
     return rs.eof() ? 0 : rs.field(QLatin1String(t.code)).toInt64();
 }
 

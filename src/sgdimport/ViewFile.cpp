@@ -1,5 +1,5 @@
-// "View File": shows the SGD file in the viewer library, loaded from the program folder
-// only when the button is pressed, so Tapevault runs without it.
+// "View File": shows the SGD file in the viewer library, loaded only when the button is
+// pressed, so Tapevault runs without it.
 #include "sgdimport/frmConvertDB.h"
 
 #include "app/General.h"
@@ -7,7 +7,9 @@
 #include "ui/Prompts.h"
 #include "varnel/Varnel.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace sgdimport {
@@ -22,6 +24,20 @@ QString hresultText(varnel::HRESULT hr) {
 }
 
 enum class Stage { Library, File };
+
+// The library lies beside the program in the build tree; an installed Tapevault keeps it in
+// its private library folder, found from the program's own folder so that the installation
+// can be moved as a whole.
+QString varnelLibraryPath() {
+    const QString name = QStringLiteral("libvarnel.so");
+    const QString beside = QDir(general::programFolder()).filePath(name);
+    if (QFileInfo::exists(beside)) return beside;
+    const QString installed =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                            .filePath(QStringLiteral(TAPEVAULT_VARNEL_DIR_FROM_BIN "/") + name));
+    if (QFileInfo::exists(installed)) return installed;
+    return beside; // the load then names the file it missed
+}
 
 // Shows `file` in the viewer. On failure returns the stage that failed and its reason.
 bool viewSgdFile(const QString& libraryPath, const QString& file, Stage& stage, QString& reason) {
@@ -69,8 +85,7 @@ bool viewSgdFile(const QString& libraryPath, const QString& file, Stage& stage, 
 void frmConvertDB::cmdViewFile_Click() {
     if (filename.trimmed().isEmpty()) return;
     flushLog();
-    const QString libraryPath =
-        QDir(general::programFolder()).filePath(QStringLiteral("libvarnel.so"));
+    const QString libraryPath = varnelLibraryPath();
     Stage stage;
     QString reason;
     if (viewSgdFile(libraryPath, filename, stage, reason)) return;

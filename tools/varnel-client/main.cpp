@@ -1,21 +1,49 @@
-// varnel-client FILE: shows an SGD file in the viewer library from the program folder.
+// varnel-client FILE: shows an SGD file in the viewer library, loaded the way Tapevault loads
+// it: from the program's own folder, or from the private library folder of an installation.
 
 #include "varnel/Varnel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] = "usage: varnel-client FILE\n"
+                      "Shows the records of the SGD data file FILE (.dat) in the viewer window.\n";
+
+QString libraryPath() {
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString beside = programFolder.filePath(QStringLiteral("libvarnel.so"));
+    if (QFileInfo::exists(beside)) return beside;
+    const QString installed = QDir::cleanPath(
+        programFolder.filePath(QStringLiteral(TAPEVAULT_VARNEL_DIR_FROM_BIN "/libvarnel.so")));
+    return QFileInfo::exists(installed) ? installed : beside;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // Answered before the window system is opened, so that they work without a display.
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    QApplication app(argc, argv); // takes out the toolkit's own options, such as -platform
     if (argc != 2) {
-        std::fprintf(stderr, "usage: varnel-client FILE\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
 
-    QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/libvarnel.so"));
+    QLibrary library(libraryPath());
     if (!library.load()) {
         std::fprintf(stderr, "%s\n", qPrintable(library.errorString()));
         return 1;

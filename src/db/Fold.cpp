@@ -1,0 +1,111 @@
+#include "db/Fold.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+inline char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+void casefoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    QByteArray folded = foldCase(QString::fromUtf8(bytes, n)).toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+int namesCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    return compareNamesUtf8(static_cast<const char*>(a), lengthA, static_cast<const char*>(b),
+                            lengthB);
+}
+
+} // namespace
+
+bool isAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+QString foldCase(const QString& text) {
+    return text.toCaseFolded();
+}
+
+QString foldAccents(const QString& text) {
+    if (isAscii(text)) return text.toLower();
+    // Compatibility decomposition splits letters from their accents (and ligatures into
+    // letters); the accents are then dropped.
+    QString decomposed = text.toCaseFolded().normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing) out.append(c);
+    return out;
+}
+
+int compareNames(const QString& a, const QString& b) {
+    if (int primary = foldAccents(a).compare(foldAccents(b))) return sign(primary);
+    return sign(foldCase(a).compare(foldCase(b)));
+}
+
+int compareNamesUtf8(const char* a, int lengthA, const char* b, int lengthB) {
+    // While both sides are plain ASCII, a difference decides the order outright: removing
+    // accents later in the text only removes characters, so it cannot move this position.
+    const int common = std::min(lengthA, lengthB);
+    int i = 0;
+    for (; i < common; ++i) {
+        const char ca = a[i], cb = b[i];
+        if ((ca | cb) & 0x80) break;
+        const char la = asciiLower(ca), lb = asciiLower(cb);
+        if (la != lb) return la < lb ? -1 : 1;
+    }
+    const bool restA = i < lengthA && (a[i] & 0x80), restB = i < lengthB && (b[i] & 0x80);
+    if (!restA && !restB) return sign(lengthA - lengthB);
+    // The texts agree up to here, and every byte so far was a whole character: the rest
+    // decides.
+    return compareNames(QString::fromUtf8(a + i, lengthA - i),
+                        QString::fromUtf8(b + i, lengthB - i));
+}
+
+std::vector<qsizetype> nameOrderOf(const QStringList& texts) {
+    bool plain = true;
+    for (const QString& t : texts)
+        if (!isAscii(t)) {
+            plain = false;
+            break;
+        }
+    if (plain) return {};
+    struct Key {
+        QString primary, secondary;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(texts.size()));
+    for (const QString& t : texts)
+        keys.push_back({foldAccents(t), foldCase(t)});
+    std::vector<qsizetype> order(size_t(texts.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const Key &x = keys[size_t(a)], &y = keys[size_t(b)];
+        if (int c = x.primary.compare(y.primary)) return c < 0;
+        return x.secondary.compare(y.secondary) < 0;
+    });
+    return order;
+}
+
+void registerNameRules(sqlite3* handle) {
+    sqlite3_create_collation_v2(handle, "NAMES", SQLITE_UTF8, nullptr, namesCollation, nullptr);
+    sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               casefoldFunction, nullptr, nullptr, nullptr);
+}
+
+} // namespace db
