@@ -159,6 +159,31 @@ TEST_F(ImportTest, IgnoreSkipsGamesAlreadyThereAndWritesThoseThatDiffer) {
     EXPECT_EQ(count("SELECT count(*) FROM Game"), 9);
 }
 
+TEST_F(ImportTest, IgnoreFindsNamesBeyondAsciiAsTheLookupsDo) {
+    GameRow stored;
+    stored.title = "Jetpac";
+    stored.publisher = "Ñaco Soft";
+    stored.author = "Chris Stamper";
+    stored.year = "1985";
+    insertGame(program.db(), stored);
+    // The file is code page 437: 0xA4 is "ñ".
+    QByteArray line = record({.name = "Jetpac", .author = "chris STAMPER"});
+    line.replace(42, 36,
+                 QByteArray("\xa4"
+                            "ACO SOFT")
+                     .leftJustified(36, ' '));
+    const QString path = program.file("accents.dat");
+    writeBytes(path, line + "\r\n");
+    frmConvertDB* w = open(path);
+    const qint64 publishers = count("SELECT count(*) FROM Publishers");
+    w->chkIgnore->setChecked(true);
+    start(w);
+    EXPECT_TRUE(logLines(w).contains("   Game Data already exists for: Jetpac"));
+    EXPECT_EQ(w->lblIgnored->text(), "Ignored: 1");
+    EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Publishers"), publishers);
+}
+
 TEST_F(ImportTest, ApostrophesAreStoredExactly) {
     frmConvertDB* w = open(sgdFile(
         "quotes.dat",
