@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "spectrum/ScrFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     // The program's own application object, so that its last-resort catch is in place as it
     // is for a user.
     app::Application app(argc, argv);
+    spectrum::registerScrFormat();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
