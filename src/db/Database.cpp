@@ -15,6 +15,19 @@ DbError errorFrom(sqlite3* handle, int rc) {
     return DbError(rc, text);
 }
 
+bool isStorageFailure(const DbError& error) {
+    // The connections report SQLite's primary result codes (extended codes are not enabled).
+    switch (error.number) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void configureConnection(sqlite3* handle) {
     registerJetLike(handle);
     registerNameRules(handle);

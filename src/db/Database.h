@@ -76,4 +76,8 @@ void configureConnection(sqlite3* handle);
 
 DbError errorFrom(sqlite3* handle, int rc);
 
+// The storage under the catalogue refused the work: disk full, I/O error, read-only file or
+// folder, a file that cannot be opened. Retrying the next statement cannot help.
+bool isStorageFailure(const DbError& error);
+
 } // namespace db
