@@ -169,6 +169,11 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& params
     return Recordset(prepare(handle_, sql, params), sql);
 }
 
+qint64 Database::lastInsertId() const {
+    requireOpen();
+    return sqlite3_last_insert_rowid(handle_);
+}
+
 void Database::compactInto(const QString& target) {
     execute(QStringLiteral("VACUUM INTO ?"), {target});
 }

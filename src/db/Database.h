@@ -29,6 +29,10 @@ public:
     void execute(const QString& sql, const QVariantList& params = {});
     Recordset openRecordset(const QString& sql, const QVariantList& params = {});
 
+    // The rowid of the last row this connection inserted. Other connections' writes never
+    // change it, unlike reading the largest ID of a table.
+    qint64 lastInsertId() const;
+
     // Runs several statements in one transaction: all or nothing.
     template <typename F> void transaction(F&& body) {
         execute("BEGIN IMMEDIATE");

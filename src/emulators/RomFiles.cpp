@@ -24,10 +24,21 @@ const RomRow& romRow(int row) {
     return rows[row >= 0 && row < 4 ? row : 0];
 }
 
+namespace {
+// A game being added (or none, after a Delete) has no row to change yet.
+QVariant savedGame(app::frmMain& main) {
+    const QVariant selected = main.selectedGameId();
+    if (selected.isNull())
+        main.prompts().message(
+            QStringLiteral("Please Save the Game Details before adding game files."),
+            QStringLiteral("Cannot Add File"), ui::Buttons::Ok, ui::Icon::Information);
+    return selected;
+}
+} // namespace
+
 void FilesPage::cmdROMSelect_Click(int row) {
     if (!main_.Has_Games()) return;
-    // A game being added has no row to change yet.
-    const QVariant selected = main_.selectedGameId();
+    const QVariant selected = savedGame(main_);
     if (selected.isNull()) return;
     const qint64 id = selected.toLongLong();
     const RomRow& r = romRow(row);
@@ -73,8 +84,7 @@ bool FilesPage::Clear_ROM_Path(qint64 id, const QString& column) {
 
 void FilesPage::cmdROMRemove_Click(int row) {
     if (!main_.Has_Games()) return;
-    // A game being added has no row to change yet.
-    const QVariant selected = main_.selectedGameId();
+    const QVariant selected = savedGame(main_);
     if (selected.isNull()) return;
     const qint64 id = selected.toLongLong();
     const RomRow& r = romRow(row);

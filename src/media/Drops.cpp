@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 namespace media {
 
@@ -62,6 +63,14 @@ Dropped readDrop(const QDropEvent* event) {
     }
     d.fromFileManager = !d.paths.isEmpty() && allLocal && event->source() == nullptr;
     return d;
+}
+
+bool carriesFiles(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return false;
+    const QList<QUrl> urls = mime->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) {
+        return url.isLocalFile() && !url.toLocalFile().isEmpty();
+    });
 }
 
 // The program keeps only the path: the source must never take the drop for a move and
@@ -194,6 +203,9 @@ protected:
         if (w == &main_ || !main_.isAncestorOf(w)) return false;
         auto* e = static_cast<QDropEvent*>(event);
         if (e->source()) return false; // drags within the program keep their own meaning
+        // Text (a web address too) dragged onto a text box is simply text for that box;
+        // only drags that bring files are the window's business.
+        if (!carriesFiles(e->mimeData())) return false;
         const QPoint pos = w->mapTo(&main_, e->position().toPoint());
         if (type == QEvent::Drop) {
             QDropEvent copy(pos, e->possibleActions(), e->mimeData(), e->buttons(), e->modifiers());

@@ -24,7 +24,8 @@ void drop(app::frmMain& main, QDropEvent* event);
 bool DragImageFileCheck(const QString& path);
 
 // Text boxes and lists inside the window would take a dragged file as text of their own;
-// drags from outside the program are handed to the window instead. `owner` owns the filter.
+// drags from outside the program that bring files are handed to the window instead, while
+// dragged text stays with the box it is dropped on. `owner` owns the filter.
 void routeDropsToWindow(app::frmMain& main, QObject* owner);
 
 } // namespace media

@@ -7,6 +7,7 @@
 #include "reviews/ReviewsPage.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +30,12 @@ QComboBox* editableCombo(QWidget* parent, const char* name) {
     c->setMaxVisibleItems(20);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(20);
+    // Known names are offered in a list below the box, never written into it: what the user
+    // types is what a save looks up or adds.
+    QCompleter* completer = c->completer();
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
     return c;
 }
 

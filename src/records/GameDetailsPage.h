@@ -101,6 +101,8 @@ private:
     qint64 issueCode(int magazine);
 
     app::frmMain& main_;
+    // The ID the last "New" save's INSERT produced: the new game's list item carries it.
+    qint64 insertedId_ = 0;
 };
 
 } // namespace records

@@ -177,6 +177,9 @@ bool GameDetailsPage::Save_Game(const QString& mode) {
                         sinclairUser, yourSinclair, yourSpectrum, keys, joysticks, names[2].code,
                         notes, names[3].code, T(r.txtCrashScore), T(r.txtSUScore),
                         T(r.txtYSpecScore), T(r.txtYSincScore)});
+            // Read at once: another program writing to the catalogue may add rows of its own
+            // before the list item is made.
+            insertedId_ = db.lastInsertId();
         } else {
             db.execute(
                 QStringLiteral("UPDATE Game SET Game=?,Publisher=?,Author=?,Year=?,Price=?,"
@@ -213,12 +216,8 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
         }
         return;
     }
-    // IDs only grow, so the highest ID is the game just inserted; the key's index finds it
-    // without stepping through every row.
-    db::Recordset rs = general::connection().openRecordset(
-        QStringLiteral("SELECT ID FROM Game ORDER BY ID DESC LIMIT 1;"));
-    const qint64 id = rs.field(QStringLiteral("ID")).toInt64();
-    rs.close();
+    // The highest ID of the table may be another writer's row: take the one our INSERT made.
+    const qint64 id = insertedId_;
     auto* item = new QTreeWidgetItem({T(txtGame), T(cboPublisher), T(txtYear)});
     lvwGame->addTopLevelItem(item);
     main_.iSelected_Item = lvwGame->topLevelItemCount();
@@ -245,10 +244,12 @@ void GameDetailsPage::deleteClicked() {
     Remove_Selected_Game();
     Clear_Game_Fields();
     main_.Set_Action_Buttons(QStringLiteral("00101"));
-    // After removing the last item the index would name no item: keep it on the list.
-    main_.iSelected_Item = std::min(main_.iSelected_Item, lvwGame->topLevelItemCount());
+    // The deleted game's place now holds its neighbour: no game is selected until the user
+    // picks one, so nothing meant for the deleted game lands on another.
+    main_.iSelected_Item = 0;
+    lvwGame->clearSelection();
+    lvwGame->setCurrentItem(nullptr);
     Show_Record_Counts();
-    if (!main_.Has_Games()) main_.iSelected_Item = 0;
 }
 
 bool GameDetailsPage::Delete_Game() {

@@ -205,6 +205,10 @@ void GameDetailsPage::Load_Issue_Lists() {
             names << rs.field(QLatin1String(l.column)).toString();
         l.box->addItems(names);
     }
+    // Filling an empty list selects its first issue, which a save would store unseen: show
+    // each magazine's default, as at start-up (none when the list is too short, so that
+    // validation asks for one).
+    Set_Default_Issues();
 }
 
 qint64 GameDetailsPage::issueCode(int magazine) {

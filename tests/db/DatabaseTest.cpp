@@ -143,6 +143,23 @@ TEST_F(DatabaseTest, MoveLastGivesTheNewestGameAndIdsOnlyGrow) {
     EXPECT_TRUE(rs.eof());
 }
 
+// Each connection knows the row it inserted itself, whatever another connection writes to
+// the same table afterwards.
+TEST_F(DatabaseTest, LastInsertIdIsThisConnectionsOwnRow) {
+    db::Database other;
+    other.open(program.databasePath());
+    db.execute("INSERT INTO Game (Game) VALUES ('Jetpac');");
+    const qint64 mine = scalar(db, "SELECT ID FROM Game WHERE Game='Jetpac';").toInt64();
+    other.execute("INSERT INTO Game (ID, Game) VALUES (?, 'Cookie');", {mine + 10});
+    EXPECT_EQ(db.lastInsertId(), mine);
+    EXPECT_EQ(other.lastInsertId(), mine + 10);
+    // Statements that insert nothing leave it as it was.
+    db.execute("UPDATE Game SET Year='1983' WHERE ID=?;", {mine});
+    EXPECT_EQ(db.lastInsertId(), mine);
+    db.close();
+    EXPECT_EQ(errorNumber([&] { db.lastInsertId(); }), db::kObjectInvalid);
+}
+
 TEST(JetLike, PatternRules) {
     struct Case {
         const char* pattern;

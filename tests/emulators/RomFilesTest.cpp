@@ -143,6 +143,31 @@ TEST_F(RomFiles, DatabaseErrorsAreReportedAndTheBoxesKeepTheirPaths) {
     prompts.expectAllUsed();
 }
 
+TEST_F(RomFiles, AGameNotYetSavedIsAskedToBeSavedFirst) {
+    arrangeGame();
+    app::frmMain& w = startMain();
+    click(&w, "cmdAction(2)"); // Add: the fields now hold a new game
+    for (const char* button : {"cmdROMSelect", "cmdROMRemove"}) {
+        for (int row = 0; row < 4; ++row) {
+            const QString name = QStringLiteral("%1(%2)").arg(QLatin1String(button)).arg(row);
+            SCOPED_TRACE(name.toStdString());
+            prompts.clear();
+            prompts.ok();
+            click(&w, name);
+            ASSERT_EQ(prompts.shown.size(), 1u); // no file dialog, no question
+            EXPECT_EQ(prompts.last().text,
+                      "Please Save the Game Details before adding game files.");
+            EXPECT_EQ(prompts.last().title, "Cannot Add File");
+            EXPECT_EQ(prompts.last().buttons, ui::Buttons::Ok);
+            EXPECT_EQ(prompts.last().icon, ui::Icon::Information);
+        }
+    }
+    // The game that was shown before Add keeps its files.
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(stored(kColumns[row]),
+                  QStringLiteral("/old/a.") + QString(kColumns[row]).left(3).toLower());
+}
+
 TEST_F(RomFiles, WithoutAGameTheButtonsDoNothing) {
     app::frmMain& w = startMain();
     ASSERT_EQ(w.lvwGame()->topLevelItemCount(), 0);

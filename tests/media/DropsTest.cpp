@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -323,6 +324,46 @@ TEST_F(Drops, AFileDroppedOnATextBoxGoesToTheWindow) {
     EXPECT_TRUE(r.accepted);
     EXPECT_EQ(title->text(), before);
     EXPECT_EQ(gameColumn("TZXPath"), file);
+}
+
+// Dragged text, a web address too, is the text box's own; a file dropped on the same box is
+// the window's.
+TEST_F(Drops, TextBoxesTakeDraggedTextAndPassFilesOn) {
+    app::frmMain& w = startShown();
+    struct Case {
+        int tab;
+        const char* box;
+        QList<QUrl> urls;
+        QString text;
+    } cases[] = {
+        {3, "txtNotes", {}, "POKE 35899,0 gives infinite lives"},
+        {1, "txtKeys", {}, "Q up, A down"},
+        {2, "txtCrashScore", {}, "Crash Smash, 92%"},
+        {3, "txtNotes", {QUrl("https://example.com/dizzy")}, "https://example.com/dizzy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        w.setCurrentTab(c.tab);
+        auto* box = find<QPlainTextEdit>(&w, c.box);
+        box->clear();
+        const DropResult r =
+            dropOn(box->viewport(), box->viewport()->rect().center(), c.urls, c.text);
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_TRUE(r.accepted);
+        EXPECT_EQ(box->toPlainText(), c.text);
+    }
+
+    auto* notes = find<QPlainTextEdit>(&w, "txtNotes");
+    w.setCurrentTab(3);
+    notes->setPlainText("Kept");
+    const QString file = program.file("Dizzy.tap");
+    prompts.ok();
+    const DropResult r = dropOn(notes->viewport(), notes->viewport()->rect().center(),
+                                {QUrl::fromLocalFile(file)}, file);
+    expectOneBox("Game: " + file + " added to Dizzy", "", ui::Icon::None);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(notes->toPlainText(), "Kept");
+    EXPECT_EQ(gameColumn("TAPPath"), file);
 }
 
 TEST(DragImageFileCheck, LastThreeCharactersDecide) {

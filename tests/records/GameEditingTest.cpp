@@ -7,7 +7,9 @@
 #include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <functional>
@@ -120,6 +122,99 @@ TEST_F(Editing, NewGameItemCarriesTheNewestId) {
     ASSERT_EQ(games()->topLevelItemCount(), 4);
     EXPECT_EQ(row(4)[0], "Aardvark");
     EXPECT_EQ(games()->topLevelItem(3)->data(0, Qt::UserRole).toLongLong(), newest);
+}
+
+// Another program writing to the catalogue while "Game Saved" is up adds a row with a
+// higher ID; the new item still carries the ID of the row this save inserted.
+TEST_F(Editing, NewGameItemKeepsItsOwnIdWhileAnotherProgramWrites) {
+    insertGame(program.db(), {.title = "Ant Attack"});
+    app::frmMain& w = start();
+    press("cmdAction(2)");
+    fillRequired("Knight Lore");
+    prompts.whileShown("Game Saved", [&] {
+        db::Database other;
+        other.open(program.databasePath());
+        insertGame(other, {.title = "Cookie", .publisher = "Ultimate"});
+    });
+    prompts.ok();
+    press("cmdAction(0)");
+    prompts.expectAllUsed();
+
+    db::Database& db = general::connection();
+    const qint64 mine = scalar(db, "SELECT ID FROM Game WHERE Game='Knight Lore'").toInt64();
+    const qint64 theirs = scalar(db, "SELECT ID FROM Game WHERE Game='Cookie'").toInt64();
+    ASSERT_GT(theirs, mine);
+    ASSERT_EQ(games()->topLevelItemCount(), 2);
+    EXPECT_EQ(row(2)[0], "Knight Lore");
+    EXPECT_EQ(games()->topLevelItem(1)->data(0, Qt::UserRole).toLongLong(), mine);
+
+    // The item shows and deletes its own game; the other program's game stays.
+    clickGame(2);
+    EXPECT_EQ(shownTitle(), "Knight Lore");
+    prompts.yes();
+    prompts.ok();
+    press("cmdAction(1)");
+    EXPECT_EQ(prompts.last().text, "Record Deleted.");
+    EXPECT_EQ(count("Game WHERE Game='Knight Lore'"), 0);
+    EXPECT_EQ(count("Game WHERE Game='Cookie'"), 1);
+    EXPECT_EQ(w.iSelected_Item, 0);
+}
+
+// Typing part of a known name keeps what was typed: the known names that contain it, in any
+// letter case, are only offered in a list under the box.
+TEST_F(Editing, TypedNamesAreSavedAsTypedWhileMatchesAreOffered) {
+    insertGame(program.db(), {.title = "Batman",
+                              .publisher = "Ocean Software",
+                              .author = "Jon Ritman",
+                              .type = "Arcade Adventure",
+                              .language = "English"});
+    app::frmMain& w = start();
+    press("cmdAction(2)");
+    QTest::keyClicks(page().txtGame, "Head over Heels");
+
+    struct Case {
+        QComboBox* box;
+        const char* typed;
+        const char* offered;
+        const char* nameSql;
+    } cases[] = {
+        {page().cboPublisher, "Ocean", "Ocean Software",
+         "SELECT PublisherName FROM Publishers JOIN Game ON PublisherCode=Publisher"},
+        {page().cboAuthor, "ritman", "Jon Ritman",
+         "SELECT AuthorName FROM Authors JOIN Game ON AuthorCode=Author"},
+        {page().cboType, "Arcade", "Arcade Adventure",
+         "SELECT Type FROM Types JOIN Game USING (TypeCode)"},
+        {page().cboLanguage, "ENG", "English",
+         "SELECT Language FROM Languages JOIN Game USING (LanguageCode)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.box->setFocus();
+        QTest::keyClicks(c.box->lineEdit(), c.typed);
+        EXPECT_EQ(c.box->currentText(), c.typed);
+        QCompleter* completer = c.box->completer();
+        ASSERT_NE(completer, nullptr);
+        const QAbstractItemView* popup = completer->popup(); // none while completing inline
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible());
+        QStringList offered;
+        const QAbstractItemModel* matches = completer->completionModel();
+        for (int i = 0; i < matches->rowCount(); ++i)
+            offered << matches->index(i, 0).data().toString();
+        EXPECT_EQ(offered, QStringList{c.offered});
+        QTest::keyClick(c.box->lineEdit(), Qt::Key_Escape);
+    }
+
+    prompts.ok();
+    press("cmdAction(0)");
+    EXPECT_EQ(prompts.last().text, "Game Saved");
+    db::Database& db = general::connection();
+    for (const Case& c : cases)
+        EXPECT_EQ(scalar(db, QString(c.nameSql) + " WHERE Game.Game='Head over Heels'").toString(),
+                  c.typed);
+    EXPECT_EQ(count("Publishers"), 2);
+    EXPECT_EQ(row(2), QStringList({"Head over Heels", "Ocean", ""}));
+    EXPECT_EQ(w.iSelected_Item, 2);
 }
 
 TEST_F(Editing, EditedGameChangesItsListItemInPlace) {
@@ -303,13 +398,14 @@ TEST_F(Editing, DeleteAsksThenRemovesTheGameButKeepsItsPokesAndPictures) {
     EXPECT_EQ(count("Pictures"), 1);
     ASSERT_EQ(games()->topLevelItemCount(), 2);
     EXPECT_EQ(row(2)[0], "Cobra");
-    EXPECT_EQ(w.iSelected_Item, 2);
-    EXPECT_EQ(counters(), "2 of 2");
+    EXPECT_EQ(w.iSelected_Item, 0); // Cobra moved up into the place: it is not selected
+    EXPECT_EQ(counters(), "0 of 2");
+    EXPECT_TRUE(games()->selectedItems().isEmpty());
     EXPECT_EQ(shownTitle(), "");
     EXPECT_EQ(w.notesPokes().lvwPokes->topLevelItemCount(), 0);
 }
 
-TEST_F(Editing, DeletingTheLastItemLeavesNoIndexPastTheList) {
+TEST_F(Editing, AfterDeletingTheLastItemTheRecordButtonsStartAgain) {
     for (const char* title : {"Ant Attack", "Batty", "Cobra"})
         insertGame(program.db(), {.title = title});
     app::frmMain& w = start();
@@ -318,15 +414,21 @@ TEST_F(Editing, DeletingTheLastItemLeavesNoIndexPastTheList) {
     prompts.ok();
     press("cmdAction(1)");
     ASSERT_EQ(games()->topLevelItemCount(), 2);
-    EXPECT_EQ(w.iSelected_Item, 2);
-    EXPECT_EQ(counters(), "2 of 2");
-    EXPECT_NE(w.selectedItem(), nullptr);
+    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(counters(), "0 of 2");
+    EXPECT_EQ(w.selectedItem(), nullptr);
 
-    // Next has nowhere to go; the list and the fields stay as they are.
+    // Previous has nothing to go back from; next and last select a game again.
     w.setCurrentTab(0);
-    press("cmdRecord(0)");
-    EXPECT_EQ(w.iSelected_Item, 2);
+    press("cmdRecord(1)");
+    EXPECT_EQ(w.iSelected_Item, 0);
     EXPECT_EQ(shownTitle(), "");
+    press("cmdRecord(0)");
+    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(shownTitle(), "Ant Attack");
+    press("cmdRecord(3)");
+    EXPECT_EQ(counters(), "2 of 2");
+    EXPECT_EQ(shownTitle(), "Batty");
 
     // Deleting the only remaining games empties the list and selects nothing.
     for (int left = 2; left > 0; --left) {

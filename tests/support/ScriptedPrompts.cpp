@@ -10,6 +10,13 @@ ScriptedPrompts::~ScriptedPrompts() = default;
 ui::Answer ScriptedPrompts::message(const QString& text, const QString& title, ui::Buttons buttons,
                                     ui::Icon icon) {
     shown.push_back({QStringLiteral("message"), text, title, buttons, icon});
+    for (auto it = whileShown_.begin(); it != whileShown_.end(); ++it) {
+        if (it->first != text) continue;
+        auto act = std::move(it->second);
+        whileShown_.erase(it);
+        act();
+        break;
+    }
     if (answers_.empty()) {
         ADD_FAILURE() << "Unexpected message box: [" << title.toStdString() << "] "
                       << text.toStdString();
@@ -81,6 +88,7 @@ void ScriptedPrompts::expectAllUsed() const {
     EXPECT_TRUE(inputs_.empty()) << inputs_.size() << " input answers left unused";
     EXPECT_TRUE(files_.empty()) << files_.size() << " file answers left unused";
     EXPECT_TRUE(modals_.empty()) << modals_.size() << " modal drivers left unused";
+    EXPECT_TRUE(whileShown_.empty()) << whileShown_.size() << " box actions left unused";
 }
 
 } // namespace testing_support

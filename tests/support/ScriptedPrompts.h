@@ -37,6 +37,11 @@ public:
     // Drives a modal window while it is open; the window is closed afterwards if the
     // function left it open. The function's result is the window's result.
     void modal(std::function<void(QDialog&)> drive) { modals_.push_back(std::move(drive)); }
+    // Acts once while the message box with this text is up, before it is answered: what
+    // someone else does while the program waits for the user.
+    void whileShown(const QString& text, std::function<void()> act) {
+        whileShown_.emplace_back(text, std::move(act));
+    }
 
     ui::Answer message(const QString& text, const QString& title, ui::Buttons buttons,
                        ui::Icon icon) override;
@@ -60,6 +65,7 @@ private:
     std::deque<QString> inputs_;
     std::deque<QString> files_;
     std::deque<std::function<void(QDialog&)>> modals_;
+    std::vector<std::pair<QString, std::function<void()>>> whileShown_;
 };
 
 } // namespace testing_support
