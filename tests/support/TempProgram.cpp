@@ -7,18 +7,25 @@
 #include "records/Lookups.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace testing_support {
 
-TempProgram::TempProgram(int version) {
+TempProgram::TempProgram(int version) : home_(qgetenv("HOME")) {
+    // One folder is the user's home, data folder and program folder at once, as for a user
+    // who keeps everything together; tests that need them apart set them themselves.
+    general::setDataFolder(dir_.path());
     general::setProgramFolder(dir_.path());
+    qputenv("HOME", QFile::encodeName(dir_.path()));
     if (version > 0) db::createDatabaseFile(databasePath(), version);
 }
 
 TempProgram::~TempProgram() {
     db_.reset();
     general::connection().close();
+    general::setDataFolder(QString());
     general::setProgramFolder(QString());
+    qputenv("HOME", home_);
 }
 
 QString TempProgram::databasePath() const {

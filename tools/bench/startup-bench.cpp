@@ -133,7 +133,7 @@ Figures measure(const QString& folder, int runs) {
     f.startCpuMs = median(cpus);
     f.peakMiB = peak / 1024.0;
 
-    general::setProgramFolder(folder);
+    general::setDataFolder(folder);
     SilentPrompts prompts;
     {
         app::frmMain w(prompts);
@@ -181,7 +181,7 @@ Figures measure(const QString& folder, int runs) {
 // window to the first game painted, then the end.
 int startProgram(int argc, char** argv, const QString& folder) {
     app::Application application(argc, argv);
-    general::setProgramFolder(folder);
+    general::setDataFolder(folder);
     SilentPrompts prompts;
     const int code =
         app::runProgram(application, prompts, [](app::frmMain& main, app::frmSplash& splash) {

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir folder;
-    general::setProgramFolder(folder.path());
+    general::setDataFolder(folder.path());
     bench::makeCatalogue(general::databasePath(), games);
 
     BenchPrompts prompts;
