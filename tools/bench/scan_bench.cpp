@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
         QTemporaryDir folder;
         QFile::copy(templatePath, QDir(folder.path()).filePath(db::kDatabaseFileName));
-        general::setProgramFolder(folder.path());
+        general::setDataFolder(folder.path());
         BenchPrompts prompts;
         prompts.folder = tree;
         {
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
             }
             main.Form_Unload();
         }
-        general::setProgramFolder(QString());
+        general::setDataFolder(QString());
         if (prompts.unexpected) return 1;
     }
 
