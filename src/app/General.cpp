@@ -7,11 +7,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace general {
 
 namespace {
-QString& folderOverride() {
+QString& programFolderOverride() {
+    static QString folder;
+    return folder;
+}
+QString& dataFolderOverride() {
     static QString folder;
     return folder;
 }
@@ -20,12 +25,12 @@ QString defaultFolder(ui::Prompts& prompts, const char* column, const QString& e
     try {
         db::Recordset rs = connection().openRecordset(
             QStringLiteral("SELECT %1 FROM Configuration;").arg(QLatin1String(column)));
-        if (rs.eof()) return programFolder();
+        if (rs.eof()) return QDir::homePath();
         QString value = rs.field(QLatin1String(column)).toString();
-        return value.isEmpty() ? programFolder() : value;
+        return value.isEmpty() ? QDir::homePath() : value;
     } catch (const db::DbError&) {
         prompts.message(errorText, QStringLiteral("Error"), ui::Buttons::Ok, ui::Icon::Critical);
-        return programFolder();
+        return QDir::homePath();
     }
 }
 } // namespace
@@ -36,16 +41,33 @@ db::Database& connection() {
 }
 
 QString programFolder() {
-    if (!folderOverride().isEmpty()) return folderOverride();
+    if (!programFolderOverride().isEmpty()) return programFolderOverride();
     return QCoreApplication::applicationDirPath();
 }
 
+QString dataFolder() {
+    if (!dataFolderOverride().isEmpty()) return dataFolderOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 void setProgramFolder(const QString& folder) {
-    folderOverride() = folder;
+    programFolderOverride() = folder;
+}
+
+void setDataFolder(const QString& folder) {
+    dataFolderOverride() = folder;
 }
 
 QString databasePath() {
-    return QDir(programFolder()).filePath(db::kDatabaseFileName);
+    return QDir(dataFolder()).filePath(db::kDatabaseFileName);
+}
+
+QString backupPath() {
+    return QDir(dataFolder()).filePath(QStringLiteral("Spectrum Software Database.bak"));
+}
+
+QString compactPath() {
+    return QDir(dataFolder()).filePath(QStringLiteral("compact.mdb"));
 }
 
 bool Open_Database(ui::Prompts& prompts) {
@@ -59,6 +81,16 @@ bool Open_Database(ui::Prompts& prompts) {
                         QString(), ui::Buttons::Ok, ui::Icon::None);
         return false;
     }
+}
+
+QString errorText(const db::DbError& e) {
+    return QStringLiteral("There was an error working with the database. Error %1: %2")
+        .arg(e.number)
+        .arg(e.description);
+}
+
+void showError(ui::Prompts& prompts, const db::DbError& e) {
+    prompts.message(errorText(e), kErrorTitle, ui::Buttons::Ok, ui::Icon::Critical);
 }
 
 bool File_Exists(const QString& path) {

@@ -134,6 +134,7 @@ protected:
 private:
     void buildWindow();
     void tabChanged(int index);
+    void tabChosen(int previous);
     void cmdUpgrade_Click();
     void cmdAbout_Click();
     void cmdDocs_Click();

@@ -49,14 +49,18 @@ void frmMain::Form_Load() {
         Disable_All();
         return;
     }
-    Set_Default_Issues();
-    if (Has_Games()) {
-        Put_Game();
-        Set_Title_Line(iSelected_Item);
-        Set_Action_Buttons(QStringLiteral("11111"));
-        Set_Picture_Buttons(QStringLiteral("111"));
-    } else {
-        Set_Action_Buttons(QStringLiteral("00111"));
+    try {
+        Set_Default_Issues();
+        if (Has_Games()) {
+            Put_Game();
+            Set_Title_Line(iSelected_Item);
+            Set_Action_Buttons(QStringLiteral("11111"));
+            Set_Picture_Buttons(QStringLiteral("111"));
+        } else {
+            Set_Action_Buttons(QStringLiteral("00111"));
+        }
+    } catch (const db::DbError& e) {
+        general::showError(prompts_, e);
     }
 }
 
@@ -146,7 +150,16 @@ void frmMain::Disable_All() {
 void frmMain::tabChanged(int index) {
     const int previous = previousTab_;
     previousTab_ = index;
+    // The pages read the catalogue when they are chosen; a failure there is reported and the
+    // chosen page stays, as it would without the catalogue.
+    try {
+        tabChosen(previous);
+    } catch (const db::DbError& e) {
+        general::showError(prompts_, e);
+    }
+}
 
+void frmMain::tabChosen(int previous) {
     if (previous == 5 && bAdministered) {
         prompts_.message(QStringLiteral("You may have administered items that would result in the "
                                         "database being out of sync. Tapevault will now refresh "

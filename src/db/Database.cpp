@@ -3,6 +3,7 @@
 #include "db/Fold.h"
 #include "db/JetLike.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -12,6 +13,19 @@ DbError errorFrom(sqlite3* handle, int rc) {
     QString text =
         handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
     return DbError(rc, text);
+}
+
+bool isStorageFailure(const DbError& error) {
+    // The connections report SQLite's primary result codes (extended codes are not enabled).
+    switch (error.number) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void configureConnection(sqlite3* handle) {
@@ -35,9 +49,25 @@ Database::~Database() {
     }
 }
 
+namespace {
+
+// Every SQLite 3 database begins with these 16 bytes (the text and its terminating zero).
+// Anything else in the catalogue's place is someone else's file: the engine would happily
+// treat an empty or foreign file as a new database and write tables into it.
+void requireDatabaseHeader(const QString& path) {
+    static const QByteArray header("SQLite format 3", 16);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw DbError(SQLITE_CANTOPEN, file.errorString());
+    if (file.read(header.size()) != header)
+        throw DbError(SQLITE_NOTADB, QStringLiteral("The file is not a Tapevault catalogue."));
+}
+
+} // namespace
+
 void Database::open(const QString& path) {
     QFileInfo info(path);
     if (!info.isFile()) throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    requireDatabaseHeader(path);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -150,6 +180,10 @@ void Database::execute(const QString& sql, const QVariantList& params) {
 Recordset Database::openRecordset(const QString& sql, const QVariantList& params) {
     requireOpen();
     return Recordset(prepare(handle_, sql, params), sql);
+}
+
+bool Database::inTransaction() const {
+    return handle_ && !sqlite3_get_autocommit(handle_);
 }
 
 qint64 Database::lastInsertId() const {

@@ -74,6 +74,14 @@ void createDatabaseFile(const QString& path, int version) {
         sqlite3_close_v2(handle);
         throw e;
     }
+    // Switching the new file to its journal mode writes the database header, which opening
+    // a catalogue insists on.
+    try {
+        configureConnection(handle);
+    } catch (...) {
+        sqlite3_close_v2(handle);
+        throw;
+    }
     sqlite3_close_v2(handle);
 
     Database db;

@@ -4,6 +4,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "emulators/LoadingScreenFrame.h"
 #include "emulators/Tables.h"
 #include "ui/Prompts.h"
 
@@ -110,12 +111,19 @@ FilesPage::FilesPage(app::frmMain& main) : main_(main) {
     prio->addWidget(cmdPriority[0], 1, 1, Qt::AlignBottom);
     prio->addWidget(cmdPriority[1], 2, 1, Qt::AlignTop);
     prio->setColumnStretch(2, 1);
+    prio->setRowStretch(3, 1);
+
+    fraLoadingScreen = new LoadingScreenFrame(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraEmulator);
     layout->addWidget(fraRoms);
-    layout->addWidget(fraPriority);
-    layout->addStretch(1);
+    // The priority list needs little width, the screen its full 256 by 192 pixels: the two
+    // frames share the space under "ROMS".
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(fraPriority);
+    bottom->addWidget(fraLoadingScreen, 1);
+    layout->addLayout(bottom, 1);
 
     connect(cboEmulator, &QComboBox::currentIndexChanged, this, [this] { cboEmulator_Click(); });
     connect(cmdEmuAction[0], &QPushButton::clicked, this, [this] { cmdEmuSelect_Click(); });
@@ -127,8 +135,52 @@ FilesPage::FilesPage(app::frmMain& main) : main_(main) {
     }
     for (int i = 0; i < 2; ++i)
         connect(cmdPriority[i], &QPushButton::clicked, this, [this, i] { cmdPriority_Click(i); });
+    // Whatever changes the game's files or their order changes the loading screen: showing
+    // another game, Select, Remove, a dropped file, Up and Down.
+    for (QLineEdit* box : {txtSNA, txtZ80, txtTAP, txtTZX})
+        connect(box, &QLineEdit::textChanged, this, [this] { loadingScreenChanged(); });
+    connect(lvwPriority->model(), &QAbstractItemModel::rowsInserted, this,
+            [this] { loadingScreenChanged(); });
 
     buildLoadGameMenu();
+}
+
+void FilesPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The files may have changed on disk since the page was last shown; the cache makes a
+    // second look at unchanged ones cheap.
+    showLoadingScreen();
+}
+
+void FilesPage::loadingScreenChanged() {
+    loadingScreenStale_ = true;
+    // Off screen nothing is read; the page looks when it shows.
+    if (!isVisible() || loadingScreenPosted_) return;
+    // Showing a game sets four boxes: one look once they are all set.
+    loadingScreenPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            loadingScreenPosted_ = false;
+            if (loadingScreenStale_ && isVisible()) showLoadingScreen();
+        },
+        Qt::QueuedConnection);
+}
+
+void FilesPage::showLoadingScreen() {
+    loadingScreenStale_ = false;
+    QStringList paths;
+    QList<int> rows;
+    for (int n = 0; n < lvwPriority->topLevelItemCount(); ++n) {
+        const int row = Enums::ROM_Type_Code(lvwPriority->topLevelItem(n)->text(0)) - 1;
+        if (row >= 0 && row < 4 && !rows.contains(row)) rows << row;
+    }
+    // A type missing from the list still counts, after the listed ones.
+    for (int row = 0; row < 4; ++row)
+        if (!rows.contains(row)) rows << row;
+    for (int row : rows)
+        paths << romBox(row)->text();
+    fraLoadingScreen->showFirstOf(paths);
 }
 
 QLineEdit* FilesPage::romBox(int row) const {

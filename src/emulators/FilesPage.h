@@ -20,6 +20,8 @@ class frmMain;
 
 namespace emulators {
 
+class LoadingScreenFrame;
+
 // Tab "Files": the emulators' program paths, the selected game's four files, and the order
 // in which a double-click tries the file types. The game list's double-click and pop-up
 // menu, which start a game in an emulator, are handled here too.
@@ -69,6 +71,10 @@ public:
     QTreeWidget* lvwPriority = nullptr;
     std::array<QPushButton*, 2> cmdPriority{}; // Up, Down
 
+    // Frame "Loading Screen": the screen held by the first of the four files, in priority
+    // order, that holds one. It follows the four boxes and the priority list.
+    LoadingScreenFrame* fraLoadingScreen = nullptr;
+
     // The game list's pop-up menu "Load Game Using" and its four submenus.
     QMenu* LoadGame = nullptr;
     QMenu* LoadGameZ80 = nullptr;
@@ -81,7 +87,16 @@ public:
     std::array<QAction*, 2> LoadGameTZXcmd{};
     QAction* Exit = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The loading screen is looked for again once the page shows, at most once per change.
+    void loadingScreenChanged();
+    void showLoadingScreen();
+    bool loadingScreenStale_ = true;
+    bool loadingScreenPosted_ = false;
+
     // Emulator paths.
     void cboEmulator_Click();
     void cmdEmuSelect_Click();

@@ -8,7 +8,6 @@
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <cerrno>
@@ -24,8 +23,7 @@ void UtilitiesPage::connectMaintenance() {
 }
 
 QString UtilitiesPage::backupPath() {
-    return QDir(general::programFolder())
-        .filePath(QStringLiteral("Spectrum Software Database.bak"));
+    return general::backupPath();
 }
 
 bool UtilitiesPage::Backup_Exists() {
@@ -43,13 +41,28 @@ bool UtilitiesPage::Backup_Exists() {
 }
 
 bool UtilitiesPage::Backup_Database() {
-    // Closing checkpoints the journal, so the file alone holds the whole catalogue.
-    general::connection().close();
-    const std::error_code ec = replaceWithCopy(general::databasePath(), backupPath());
-    general::Open_Database(main_.prompts());
-    if (!ec) return true;
+    // The copy is read through the engine, so it holds what another program's open connection
+    // has written but not yet moved from the journal into the file; the catalogue stays open.
+    db::Database& connection = general::connection();
+    std::error_code ec;
+    QString failure;
+    if (connection.isOpen()) {
+        ec = backupInto(connection.handle(), backupPath());
+    } else {
+        // No catalogue open (a failed start or reopen): copy the file, then open it again, as
+        // after every backup.
+        try {
+            db::Database source;
+            source.open(general::databasePath());
+            ec = backupInto(source.handle(), backupPath());
+        } catch (const db::DbError& e) {
+            failure = e.description;
+        }
+        general::Open_Database(main_.prompts());
+    }
+    if (!ec && failure.isEmpty()) return true;
 
-    if (isPermissionError(ec)) {
+    if (ec && isPermissionError(ec)) {
         main_.prompts().message(
             QStringLiteral("There was an error backing up the Spectrum Software Database.\n"
                            "This may be because you have the database open in Microsoft Access. "
@@ -57,9 +70,11 @@ bool UtilitiesPage::Backup_Database() {
                            "A backup was not made."),
             QStringLiteral("Could not backup"), ui::Buttons::Ok, ui::Icon::Critical);
     } else {
-        main_.prompts().message(
-            QStringLiteral("There was an error creating a backup of the database. ") + describe(ec),
-            QStringLiteral("Backup Not Created"), ui::Buttons::Ok, ui::Icon::Critical);
+        main_.prompts().message(QStringLiteral("There was an error creating a backup of the "
+                                               "database. ") +
+                                    (ec ? describe(ec) : failure),
+                                QStringLiteral("Backup Not Created"), ui::Buttons::Ok,
+                                ui::Icon::Critical);
     }
     return false;
 }

@@ -7,7 +7,6 @@
 #include "maintenance/FileOps.h"
 #include "ui/Prompts.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,7 +24,7 @@ bool pathTaken(const QString& path) {
 void UtilitiesPage::cmdCompact_Click() {
     ui::Prompts& prompts = main_.prompts();
     const QString database = general::databasePath();
-    const QString compact = QDir(general::programFolder()).filePath(QStringLiteral("compact.mdb"));
+    const QString compact = general::compactPath();
     // A file of that name from before is the user's: never removed here.
     const bool compactWasThere = pathTaken(compact);
     db::Database& connection = general::connection();

@@ -1,10 +1,12 @@
 #include "maintenance/FileOps.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,15 +72,45 @@ std::error_code copyInto(int in, int out) {
     return {};
 }
 
+// The temporary file of a copy into `to`: its name with a dot and six random letters or
+// digits, as mkstemp makes it.
+QByteArray temporaryTemplate(const QString& to) {
+    return native(to) + ".XXXXXX";
+}
+
+bool isTemporaryName(const QString& name, const QString& targetName) {
+    if (name.size() != targetName.size() + 7 || !name.startsWith(targetName + QLatin1Char('.')))
+        return false;
+    for (QChar c : QStringView(name).sliced(targetName.size() + 1))
+        if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
+    return true;
+}
+
 } // namespace
 
+void removeLeftoverTemporaries(const QString& to) {
+    const QFileInfo target(to);
+    const QDir folder = target.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporaryName(name, target.fileName())) continue;
+        const QByteArray path = native(folder.filePath(name));
+        // Only a file this program left: a plain file of this user that never got the final
+        // permissions a finished copy gets (mkstemp creates it readable by its owner only).
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0600) continue;
+        ::unlink(path.constData());
+    }
+}
+
 std::error_code replaceWithCopy(const QString& from, const QString& to) {
+    removeLeftoverTemporaries(to);
     Fd in{::open(native(from).constData(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) return lastError();
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return lastError();
 
-    QByteArray temp = native(to) + ".XXXXXX";
+    QByteArray temp = temporaryTemplate(to);
     Fd out{::mkstemp(temp.data())};
     if (out.fd < 0) return lastError();
     std::error_code ec = copyInto(in.fd, out.fd);
@@ -93,6 +125,77 @@ std::error_code replaceWithCopy(const QString& from, const QString& to) {
     return {};
 }
 
+namespace {
+
+// The engine's result codes as errors of their own kind, worded by the engine.
+class EngineCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "sqlite"; }
+    std::string message(int rc) const override { return sqlite3_errstr(rc); }
+};
+
+const std::error_category& engineCategory() {
+    static const EngineCategory category;
+    return category;
+}
+
+// An engine failure; a failed file operation underneath is reported as what it is, so that
+// "permission denied" reads as such.
+std::error_code engineError(sqlite3* handle, int rc) {
+    const int primary = rc & 0xff;
+    if (handle && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL))
+        if (int err = sqlite3_system_errno(handle)) return {err, std::generic_category()};
+    return {primary, engineCategory()};
+}
+
+// Copies every page of the database open on `source` into the empty file `path`.
+std::error_code copyPages(sqlite3* source, const QByteArray& path) {
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+    // The copy is written once and renamed into place when complete: it needs no journal.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(dest, "PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main")) {
+            rc = sqlite3_backup_step(backup, -1); // all pages in one step: one consistent read
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        } else {
+            rc = sqlite3_errcode(dest);
+        }
+    }
+    const std::error_code ec = rc == SQLITE_OK ? std::error_code() : engineError(dest, rc);
+    const int closed = sqlite3_close(dest);
+    if (ec) return ec;
+    return closed == SQLITE_OK ? std::error_code() : std::error_code(closed, engineCategory());
+}
+
+} // namespace
+
+std::error_code backupInto(sqlite3* source, const QString& to) {
+    removeLeftoverTemporaries(to);
+    // The copy gets the permissions of the catalogue it copies.
+    mode_t mode = 0644;
+    struct stat st {};
+    if (const char* file = sqlite3_db_filename(source, "main"); file && ::stat(file, &st) == 0)
+        mode = st.st_mode & 0777;
+
+    QByteArray temp = temporaryTemplate(to);
+    Fd out{::mkstemp(temp.data())};
+    if (out.fd < 0) return lastError();
+    std::error_code ec = out.release(); // the engine writes it by name
+    if (!ec) ec = copyPages(source, temp);
+    if (!ec) ec = syncFile(QFile::decodeName(temp));
+    if (!ec && ::chmod(temp.constData(), mode) != 0) ec = lastError();
+    if (!ec && ::rename(temp.constData(), native(to).constData()) != 0) ec = lastError();
+    if (ec) {
+        ::unlink(temp.constData());
+        return ec;
+    }
+    syncFolderOf(to);
+    return {};
+}
+
 std::error_code replaceByRename(const QString& from, const QString& to) {
     if (std::error_code ec = syncFile(from)) return ec;
     if (::rename(native(from).constData(), native(to).constData()) != 0) return lastError();
@@ -101,6 +204,9 @@ std::error_code replaceByRename(const QString& from, const QString& to) {
 }
 
 bool isPermissionError(const std::error_code& ec) {
+    if (ec.category() == engineCategory())
+        return ec.value() == SQLITE_PERM || ec.value() == SQLITE_READONLY ||
+               ec.value() == SQLITE_BUSY || ec.value() == SQLITE_LOCKED;
     return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
            ec == std::errc::read_only_file_system;
 }

@@ -6,12 +6,17 @@
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
 #include "emulators/Tables.h"
+#include "media/ImageTypes.h"
+#include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
+#include "media/Pokes.h"
+#include "spectrum/Pok.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -25,6 +30,8 @@ namespace media {
 namespace {
 
 enum class Target { None, Frame, Tab };
+
+constexpr int kNotesPokesTab = 3;
 
 // Which handler a drop at this point of the window belongs to. The picture and its title
 // list are targets of their own that do nothing with a drop; so is the rest of the window
@@ -108,6 +115,34 @@ bool addDroppedImage(app::frmMain& main, const QString& path) {
     return !gameId.isEmpty() && main.pictures().addPicture(gameId, path);
 }
 
+// Adds the pokes of a .POK file to the game, then shows them on the Notes/Pokes tab.
+bool addDroppedPokes(app::frmMain& main, const QString& gameId, const QString& path) {
+    const std::optional<std::vector<spectrum::PokeRow>> rows = spectrum::readPokFile(path);
+    if (!rows) {
+        critical(main, QStringLiteral("Not a valid .POK file."),
+                 QStringLiteral("Invalid File Type"));
+        return false;
+    }
+    PokesAdded counts;
+    try {
+        counts = addPokes(general::connection(), gameId.toLongLong(), *rows);
+    } catch (const db::DbError& e) {
+        critical(main,
+                 QStringLiteral("There was an error whilst adding the pokes. ") + e.description,
+                 QStringLiteral("Add Poke Error"));
+        return false;
+    }
+    main.setCurrentTab(kNotesPokesTab);
+    main.notesPokes().Load_Pokes(gameId);
+    info(main,
+         QStringLiteral("Pokes added from %1: %2\nAlready present, skipped: %3")
+             .arg(QFileInfo(path).fileName())
+             .arg(counts.added)
+             .arg(counts.skipped),
+         QStringLiteral("Pokes Added"));
+    return true;
+}
+
 bool dropOnFrame(app::frmMain& main, const Dropped& d) {
     if (d.paths.size() >= 2) {
         info(main, QStringLiteral("Please drag only one item at a time."),
@@ -122,7 +157,8 @@ bool dropOnFrame(app::frmMain& main, const Dropped& d) {
         return false;
     }
     if (!DragImageFileCheck(d.paths[0])) {
-        critical(main, QStringLiteral("Valid image files only (.gif, .jpg, .bmp)"),
+        critical(main,
+                 QStringLiteral("Valid image files only (.gif, .jpg, .bmp, .png, .jpeg, .scr)"),
                  QStringLiteral("Invalid File Type"));
         return false;
     }
@@ -146,17 +182,18 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
     if (d.paths.isEmpty()) return imageFromElsewhere();
 
     const QString f = d.paths[0];
-    const QString t = f.right(3).toUpper();
-    if (t == QLatin1String("JPG") || t == QLatin1String("BMP") || t == QLatin1String("GIF")) {
+    if (isImageFile(f)) {
         if (!d.fromFileManager) return imageFromElsewhere();
         return addDroppedImage(main, f);
     }
+    const QString t = QFileInfo(f).suffix().toUpper();
     // The file type's code names its row of the Files tab and the Game column of its path.
     const int romType = Enums::ROM_Type_Code(t);
-    if (romType == 0) {
+    const bool pokes = t == QLatin1String("POK");
+    if (romType == 0 && !pokes) {
         info(main,
-             QStringLiteral("Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, "
-                            ".TAP, .TZX)"),
+             QStringLiteral("Please drag and drop valid files only (.BMP, .JPG, .GIF, .PNG, .JPEG, "
+                            ".SCR, .SNA, .Z80, .TAP, .TZX, .POK)"),
              QStringLiteral("Invalid File Type"));
         return false;
     }
@@ -169,6 +206,7 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
     }
     const QString gameId = gameForDrop(main);
     if (gameId.isEmpty()) return false;
+    if (pokes) return addDroppedPokes(main, gameId, f);
     try {
         general::connection().execute(
             QStringLiteral("UPDATE Game SET %1=? WHERE ID =?;")
@@ -234,8 +272,7 @@ private:
 } // namespace
 
 bool DragImageFileCheck(const QString& path) {
-    const QString t = path.right(3).trimmed().toUpper();
-    return t == QLatin1String("BMP") || t == QLatin1String("JPG") || t == QLatin1String("GIF");
+    return isImageFile(path);
 }
 
 void dragEnter(app::frmMain&, QDragEnterEvent* event) {

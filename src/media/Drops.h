@@ -12,15 +12,14 @@ class frmMain;
 }
 
 // Files dragged from a file manager onto the main window: images become pictures of the
-// selected game, emulator files its file of that type.
+// selected game, emulator files its file of that type, .POK files its pokes.
 namespace media {
 
 void dragEnter(app::frmMain& main, QDragEnterEvent* event);
 void dragMove(app::frmMain& main, QDragMoveEvent* event);
 void drop(app::frmMain& main, QDropEvent* event);
 
-// True when the last three characters of the path, trimmed and upper-cased, are BMP, JPG
-// or GIF.
+// True when the path names a picture file by its extension (see isImageFile).
 bool DragImageFileCheck(const QString& path);
 
 // Text boxes and lists inside the window would take a dragged file as text of their own;

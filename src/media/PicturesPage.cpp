@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "media/Drops.h"
+#include "media/ImageTypes.h"
 #include "reviews/FitPicture.h"
 #include "ui/Prompts.h"
 
@@ -18,8 +19,6 @@
 namespace media {
 
 namespace {
-const QString kImageFilter = QStringLiteral("Image Files (*.jpg;*.bmp;*.gif)|*.gif;*.jpg;*.bmp");
-
 QVariant idValue(const QString& gameId) {
     return gameId.toLongLong();
 }
@@ -262,7 +261,7 @@ void PicturesPage::addClicked() {
         return;
     }
     const QString file = main_.prompts().openFile(
-        kImageFilter, general::Get_Default_Image_Path(main_.prompts()), QString());
+        imageFileFilter(), general::Get_Default_Image_Path(main_.prompts()), QString());
     if (file.trimmed().isEmpty()) return;
     addPicture(gameId, file);
 }
@@ -275,7 +274,8 @@ void PicturesPage::editClicked() {
                     QStringLiteral("Invalid Picture Edit"));
         return;
     }
-    const QString file = main_.prompts().openFile(kImageFilter, main_.picPath, QString()).trimmed();
+    const QString file =
+        main_.prompts().openFile(imageFileFilter(), main_.picPath, QString()).trimmed();
     if (file.isEmpty()) return;
     const QString title = askTitle();
     try {

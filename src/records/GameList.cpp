@@ -155,8 +155,7 @@ void GameDetailsPage::txtFilter_Change() {
         Show_Record_Counts();
         main_.Set_Title_Line(main_.iSelected_Item);
     } catch (const db::DbError& e) {
-        main_.prompts().message(QString::number(e.number) + QLatin1Char(' ') + e.description,
-                                QString(), ui::Buttons::Ok, ui::Icon::Critical);
+        general::showError(main_.prompts(), e);
     }
 }
 

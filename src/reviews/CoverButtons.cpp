@@ -5,6 +5,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "media/ImageTypes.h"
 #include "reviews/Magazines.h"
 #include "reviews/frmImage.h"
 #include "reviews/frmReviews.h"
@@ -41,8 +42,6 @@ const MagazineTexts kTexts[4] = {
      "Your Sinclair Cover file could not be found. Do you wish to search for it again?",
      "Invalid Your Sinclair Issue"},
 };
-
-const QString kImageFilter = QStringLiteral("Image Files (*.jpg;*.bmp;*.gif)|*.gif;*.jpg;*.bmp");
 
 // The only viewer that opens modally is Crash's, and a window already open without
 // blocking cannot be turned into a modal one.
@@ -88,8 +87,8 @@ void ReviewsPage::coverClick(int n) {
             return;
     }
 
-    const QString file =
-        prompts.openFile(kImageFilter, general::Get_Default_Image_Path(prompts), QString());
+    const QString file = prompts.openFile(media::imageFileFilter(),
+                                          general::Get_Default_Image_Path(prompts), QString());
     if (file.isEmpty()) return;
     QString error;
     if (Set_Cover_File(table, n, file, issue, &error)) return;

@@ -15,7 +15,7 @@ namespace sgdimport {
 
 namespace {
 const QString kNotKnown = QStringLiteral("Not Known");
-// Appended after the file's text; the first record that holds the marker ends the import.
+// The first record that holds this end mark ends the import.
 const QString kEndMarker = QStringLiteral("*EOF*");
 } // namespace
 
@@ -33,47 +33,83 @@ QString Joystick_Flags(const QString& code) {
 
 // ---- The file ---------------------------------------------------------------------------
 
-QString frmConvertDB::Read_SGD_File() {
-    QStringList lines;
+namespace {
+// A piece without a printable character (empty, blanks, a DOS end-of-file mark) is no record.
+bool holdsText(const QString& piece) {
+    for (QChar c : piece)
+        if (c.isPrint() && !c.isSpace()) return true;
+    return false;
+}
+} // namespace
+
+bool frmConvertDB::Read_SGD_File(QStringList& records) {
+    records.clear();
+    QByteArray bytes;
     QString error;
-    if (!sgd::readLines(filename, lines, &error)) {
+    bool read = sgd::readFile(filename, bytes, &error);
+    // A NUL byte never occurs in text: such a file is no SGD file and would give junk games.
+    if (read && bytes.contains('\0')) {
+        read = false;
+        error = QStringLiteral(" The file is not a text file.");
+    }
+    if (!read) {
         flushLog();
         main_.prompts().message(
             QStringLiteral("There was an error retrieving the text from file: ") + filename +
                 QLatin1Char('.') + error,
             QStringLiteral("File not read"), ui::Buttons::Ok, ui::Icon::Critical);
         Add_Log_Line(QStringLiteral("Error retrieving data from file: ") + filename);
-        return QString();
+        return false;
     }
     Add_Log_Line(QStringLiteral("Opened File: ") + filename);
     Add_Log_Line(QStringLiteral("Retrieving Data from file..."));
-    QString text;
-    qsizetype size = 2 + 9;
-    for (const QString& line : std::as_const(lines))
-        size += line.size();
-    text.reserve(size);
-    for (const QString& line : std::as_const(lines)) {
-        text += line;
-        Add_Log_Line(QStringLiteral("Retrieved Game: ") + line.left(36));
-        ++gamesInFile;
-        showTotal();
+
+    // A record is a line, whatever its length: an editor may have stripped its trailing blanks.
+    // Only a file without any line end is cut into records by length.
+    QStringList lines;
+    if (!sgd::splitLines(bytes, lines) && !lines.isEmpty()) {
+        const QString all = lines.takeFirst();
+        for (qsizetype at = 0; at < all.size(); at += sgd::kRecordLength)
+            lines << all.mid(at, sgd::kRecordLength);
+    }
+    bytes.clear();
+
+    records.reserve(lines.size());
+    for (QString& line : lines) {
+        QString rest;
+        if (line.size() > sgd::kRecordLength) {
+            rest = sgd::trimSpaces(line.mid(sgd::kRecordLength));
+            line.truncate(sgd::kRecordLength);
+        }
+        if (holdsText(line)) {
+            line.resize(sgd::kRecordLength, QLatin1Char(' '));
+            Add_Log_Line(QStringLiteral("Retrieved Game: ") + line.left(36));
+            ++gamesInFile;
+            showTotal();
+            records << std::move(line);
+        }
+        if (!rest.isEmpty()) Add_Log_Line(QStringLiteral("   Ignored after column 250: ") + rest);
     }
     Add_Log_Line(QString());
     Add_Log_Line(QStringLiteral("Data retrieved from file."));
-    text += QStringLiteral("\r\n***EOF***");
-    return text;
+    return true;
 }
 
-bool frmConvertDB::StripFileText(const QString& text) {
+bool frmConvertDB::StripFileText(const QStringList& records) {
     try {
-        // Records are counted by length alone; line ends were dropped when reading.
-        for (qsizetype at = 0;; at += sgd::kRecordLength) {
-            const QString piece = text.mid(at, sgd::kRecordLength);
-            if (piece.contains(kEndMarker)) return true;
-            Process_Record(piece);
+        for (const QString& record : records) {
+            if (record.contains(kEndMarker)) break;
+            Process_Record(record);
         }
+        return true;
     } catch (const db::DbError& e) {
         flushLog();
+        if (db::isStorageFailure(e)) {
+            // Every later write would fail the same way. What was written stays.
+            stopped_ = QStringLiteral("Import stopped: ") + e.description;
+            Add_Log_Line(stopped_);
+            return true;
+        }
         main_.prompts().message(
             QStringLiteral("There was an error stripping the data from the file. ") + e.description,
             QStringLiteral("frmConvertDB.StripFileText"), ui::Buttons::Ok, ui::Icon::Critical);
@@ -82,9 +118,9 @@ bool frmConvertDB::StripFileText(const QString& text) {
 }
 
 bool frmConvertDB::Convert_File() {
-    const QString text = Read_SGD_File();
-    if (text.isEmpty()) return false;
-    return StripFileText(text);
+    QStringList records;
+    if (!Read_SGD_File(records)) return false;
+    return StripFileText(records);
 }
 
 // ---- One record -------------------------------------------------------------------------
@@ -110,32 +146,24 @@ void frmConvertDB::Process_Record(const QString& piece) {
 
 bool frmConvertDB::Game_Exists(const QString& name, QString& publisher, QString& author,
                                const QString& year) {
+    using records::Lookup;
     if (publisher.isEmpty()) publisher = kNotKnown;
     if (author.isEmpty()) author = kNotKnown;
     db::Database& db = general::connection();
     try {
-        db::Recordset games = db.openRecordset(
-            QStringLiteral("SELECT Publisher, Author FROM Game WHERE Game.Game=?;"), {name});
-        for (; !games.eof(); games.moveNext()) {
-            const qint64 publisherCode = games.field(0).toInt64();
-            const qint64 authorCode = games.field(1).toInt64();
-            if (publisherCode <= 0 || authorCode <= 0) continue;
-            // Names are compared exactly here, letter case included.
-            db::Recordset p = db.openRecordset(
-                QStringLiteral("SELECT PublisherName FROM Publishers WHERE PublisherCode=?;"),
-                {publisherCode});
-            if (p.eof() || p.field(0).isNull() || p.field(0).toString() != publisher) continue;
-            db::Recordset a = db.openRecordset(
-                QStringLiteral("SELECT AuthorName FROM Authors WHERE AuthorCode=?;"), {authorCode});
-            if (a.eof() || a.field(0).isNull() || a.field(0).toString() != author) continue;
-            db::Recordset match = db.openRecordset(
-                QStringLiteral("SELECT ID FROM Game WHERE Game=? AND Publisher=? AND Author=? "
-                               "AND Year=?;"),
-                {name, publisherCode, authorCode, year});
-            return !match.eof();
-        }
-        return false;
+        // The codes the record would be written with, found as the lookups find names, so a
+        // name that differs only in letter case is the same publisher or author.
+        const qint64 publisherCode = records::lookupCode(db, Lookup::Publisher, publisher);
+        if (publisherCode <= 0) return false;
+        const qint64 authorCode = records::lookupCode(db, Lookup::Author, author);
+        if (authorCode <= 0) return false;
+        db::Recordset match = db.openRecordset(
+            QStringLiteral("SELECT ID FROM Game WHERE Game=? AND Publisher=? AND Author=? "
+                           "AND Year=? LIMIT 1;"),
+            {name, publisherCode, authorCode, year});
+        return !match.eof();
     } catch (const db::DbError& e) {
+        if (db::isStorageFailure(e)) throw;
         Add_Log_Line(QStringLiteral("   Error checking game existed: ") + name +
                      QStringLiteral(". Error: ") + e.description);
         ++failed;
@@ -215,7 +243,8 @@ bool frmConvertDB::Insert_Game(const QString& name, qint64 publisherCode, const 
                 "(?,?,?,?,'',100,135,94,26,?,?,?,'','',?,0,'','','','','','','','');"),
             {name, publisherCode, authorCode, year, keys, joystickFlags, typeCode, languageCode});
         return true;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (db::isStorageFailure(e)) throw; // stops the whole import
         ++failed;
         showFailed();
         return false;

@@ -63,6 +63,13 @@ private:
 
 void ConvertSGD_Click(app::frmMain& main) {
     ui::Prompts& prompts = main.prompts();
+    // The running import reads the window's file name; it must not change under it.
+    if (frmConvertDB* open = importWindow(main); open && open->running()) {
+        prompts.message(QStringLiteral("An SGD file is being converted. Please wait until it has "
+                                       "finished."),
+                        QStringLiteral("Convert"), ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
     if (prompts.message(QStringLiteral("If you have already imported the file you select. Games "
                                        "WILL NOT BE OVERWRITTEN. THEY WILL BEAPPENDED.\nContinue?"),
                         QStringLiteral("WARNING!!!"), ui::Buttons::YesNo,
@@ -274,6 +281,7 @@ void frmConvertDB::cmdStart_Click() {
     cmdAction[0]->setEnabled(false);
     cmdAction[1]->setEnabled(false);
     running_ = true;
+    stopped_.clear();
     sinceRepaint_.invalidate();
     openLogFile();
     Add_Log_Line(QStringLiteral("Opening file: ") + filename);
@@ -287,7 +295,14 @@ void frmConvertDB::cmdStart_Click() {
     running_ = false;
     flushLog();
     closeLogFile();
-    if (converted) {
+    if (converted && !stopped_.isEmpty()) {
+        // The storage refused a write: say why instead of reporting success. The window
+        // stays, with the log of what was written.
+        prompts.message(stopped_, QStringLiteral("Import stopped"), ui::Buttons::Ok,
+                        ui::Icon::Critical);
+        cmdAction[0]->setEnabled(true);
+        cmdAction[1]->setEnabled(true);
+    } else if (converted) {
         prompts.message(QStringLiteral("Database converted successfully."),
                         QStringLiteral("(Conversion Successful)"), ui::Buttons::Ok,
                         ui::Icon::Information);

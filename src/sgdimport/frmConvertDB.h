@@ -22,6 +22,7 @@ class frmMain;
 namespace sgdimport {
 
 // The Convert button of the Utilities tab: asks, picks an SGD file and opens the import.
+// While an import runs it only asks the user to wait.
 void ConvertSGD_Click(app::frmMain& main);
 
 class frmConvertDB;
@@ -67,8 +68,9 @@ public:
 
     void Add_Log_Line(const QString& text);
     void Reset_Statistics();
-    QString Read_SGD_File();
-    bool StripFileText(const QString& text);
+    // The file's records, each 250 characters; false after a failure, which it has reported.
+    bool Read_SGD_File(QStringList& records);
+    bool StripFileText(const QStringList& records);
     bool Convert_File();
 
     void Process_Record(const QString& piece);
@@ -101,6 +103,8 @@ private:
 
     app::frmMain& main_;
     bool running_ = false;
+    // Why the storage stopped the last run; empty when it did not.
+    QString stopped_;
     bool centred_ = false;
     QStringList pendingLog_;
     QElapsedTimer sinceRepaint_;

@@ -5,6 +5,8 @@
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -69,6 +71,34 @@ TEST(Upgrade, AFailedStepShowsBothBoxes) {
                                          "version. Please contact the Author at "));
     EXPECT_EQ(boxes[2].title, "Upgrade Unsuccesful");
     w.Form_Unload();
+}
+
+TEST(Upgrade, AFileThatIsNotACatalogueIsNeverUpgraded) {
+    TempProgram program(0);
+    QFile file(program.databasePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // an empty file in the catalogue's place
+    file.close();
+    ScriptedPrompts prompts;
+    prompts.ok(2);
+    app::frmMain w(prompts);
+    w.Form_Load();
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    EXPECT_EQ(prompts.messages()[0].text,
+              "There was an error opening the Database file: " + program.databasePath() +
+                  ". The file is not a Tapevault catalogue.");
+    EXPECT_EQ(prompts.messages()[0].title, "");
+    EXPECT_EQ(prompts.messages()[0].icon, ui::Icon::None);
+    EXPECT_EQ(prompts.messages()[1].title, "Invalid Database");
+
+    // The upgrade the start-up suggests finds no catalogue to work on.
+    prompts.ok(2);
+    click(&w, "cmdUpgrade");
+    ASSERT_EQ(prompts.messages().size(), 4u);
+    EXPECT_EQ(prompts.messages()[2].title, "Error upgrading database");
+    EXPECT_EQ(prompts.messages()[3].title, "Upgrade Unsuccesful");
+    w.Form_Unload();
+    EXPECT_EQ(QFileInfo(program.databasePath()).size(), 0);
+    EXPECT_FALSE(QFile::exists(program.databasePath() + "-wal"));
 }
 
 } // namespace

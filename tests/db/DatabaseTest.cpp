@@ -57,6 +57,42 @@ TEST_F(DatabaseTest, OpeningNeverCreatesAFile) {
     EXPECT_FALSE(other.isOpen());
 }
 
+TEST_F(DatabaseTest, OnlyAnSqliteFileIsOpenedAndOthersAreLeftUntouched) {
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray()},
+        {"text", QByteArray("Manic Miner,Bug-Byte,1983\n")},
+        {"header without its closing zero", QByteArray("SQLite format 3")},
+        {"header spelt in capitals", QByteArray("SQLITE FORMAT 3", 16) + QByteArray(4080, '\0')},
+        {"binary", QByteArray(8192, '\x5a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = program.file("other.mdb");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        db::Database other;
+        try {
+            other.open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.number, 26);
+            EXPECT_EQ(e.description, "The file is not a Tapevault catalogue.");
+        }
+        EXPECT_FALSE(other.isOpen());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content);
+        file.close();
+        EXPECT_FALSE(QFile::exists(path + "-wal"));
+        EXPECT_FALSE(QFile::exists(path + "-shm"));
+    }
+}
+
 TEST_F(DatabaseTest, FieldsAreFoundByNameWhateverTheCase) {
     db.execute("INSERT INTO Publishers (PublisherName) VALUES (?);", {QStringLiteral("Ocean")});
     db::Recordset rs = db.openRecordset("SELECT * FROM Publishers;");
@@ -200,6 +236,31 @@ TEST_F(DatabaseTest, TransactionsAreAllOrNothing) {
     }),
                  db::DbError);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM CrashIssues;").toInt64(), 100);
+}
+
+TEST_F(DatabaseTest, ATransactionInsideAnotherIsUndoneAloneOrKeptWithIt) {
+    db.transaction([&] {
+        db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=1;");
+        EXPECT_THROW(db.transaction([&] {
+            db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=2;");
+            db.execute("DELETE FROM NoSuchTable;");
+        }),
+                     db::DbError);
+        db.transaction([&] { db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=3;"); });
+    });
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(scalar(db, "SELECT group_concat(CrashIssueCode) FROM CrashIssues WHERE "
+                         "CrashIssueCode<=3;")
+                  .toString(),
+              "2");
+
+    // When the outer one fails, the inner one goes with it.
+    EXPECT_THROW(db.transaction([&] {
+        db.transaction([&] { db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=2;"); });
+        db.execute("DELETE FROM NoSuchTable;");
+    }),
+                 db::DbError);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM CrashIssues WHERE CrashIssueCode=2;").toInt64(), 1);
 }
 
 } // namespace

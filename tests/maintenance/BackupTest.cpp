@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,95 @@ TEST_F(Backup, StoringTheSettingFailsWithItsBox) {
     EXPECT_EQ(prompts.last().title, "Could not create in database.");
     EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
     EXPECT_TRUE(find<QCheckBox>(&w, "chkBackup")->isChecked());
+}
+
+// Reads one value from a file with the engine alone, as the sqlite3 tool would.
+QString plainQuery(const QString& path, const char* sql) {
+    sqlite3* handle = nullptr;
+    QString value = "(failed)";
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(handle);
+    return value;
+}
+
+TEST_F(Backup, HoldsWhatAnotherProgramHasWrittenButNotYetMovedIntoTheFile) {
+    insertGame(program.db(), {.title = "Jetpac"});
+    app::frmMain& w = startMain();
+    // Another program has the catalogue open and has added a game; the game is still in the
+    // journal beside the file, not in the file itself.
+    db::Database other;
+    other.open(program.databasePath());
+    insertGame(other, {.title = "Cookie"});
+    ASSERT_GT(QFileInfo(program.databasePath() + "-wal").size(), 0);
+
+    for (bool atExit : {false, true}) {
+        SCOPED_TRACE(atExit ? "at exit" : "button");
+        QFile::remove(backup());
+        if (atExit) {
+            find<QCheckBox>(&w, "chkBackup")->click();
+            w.Form_Unload();
+        } else {
+            click(&w, "cmdBackup");
+        }
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(plainQuery(backup(), "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(
+            plainQuery(backup(),
+                       "SELECT group_concat(Game, ', ') FROM (SELECT Game FROM Game ORDER BY ID)"),
+            "Jetpac, Cookie");
+        for (const char* suffix : {"-wal", "-shm"})
+            QFile::remove(backup() + suffix);
+    }
+    EXPECT_EQ(strayFiles(program.folder()), QStringList());
+}
+
+TEST_F(Backup, LeftoversOfAnInterruptedBackupAreRemovedAndNothingElse) {
+    insertGame(program.db(), {.title = "Jetpac"});
+    struct Case {
+        QString name;
+        int mode;
+        bool symlink;
+        bool removed;
+    };
+    const QString bak = kBackupName;
+    const Case cases[] = {
+        {bak + ".Xy12Ab", 0600, false, true},  // a copy killed part-way
+        {bak + ".a1B2c3", 0600, false, true},  // killed before the first byte
+        {bak + ".before", 0644, false, false}, // the user's own copy
+        {bak + ".old", 0600, false, false},
+        {bak + ".Xy12Ab.txt", 0600, false, false},
+        {bak + ".Q9w8E7", 0600, true, false}, // a link points elsewhere
+        {"Spectrum Software Database.mdb.Zz00Yy", 0600, false, false},
+    };
+    const QByteArray partial = QByteArray("SQLite format 3", 16) + QByteArray(20000, '\1');
+    for (const Case& c : cases) {
+        const QString path = program.file(c.name);
+        if (c.symlink) {
+            ASSERT_TRUE(QFile::link(program.databasePath(), path));
+            continue;
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(partial);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+    }
+    app::frmMain& w = startMain();
+    click(&w, "cmdBackup");
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(gamesIn(backup()), 1);
+    for (const Case& c : cases) {
+        const QFileInfo info(program.file(c.name));
+        EXPECT_EQ(!info.exists() && !info.isSymLink(), c.removed) << c.name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(program.databasePath()));
 }
 
 // Acts as an ordinary user for its lifetime, so that file permissions apply even when the

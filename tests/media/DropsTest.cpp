@@ -3,8 +3,10 @@
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "media/MediaFixture.h"
+#include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "records/GameDetailsPage.h"
+#include "spectrum/GameFiles.h"
 #include "support/Finders.h"
 
 #include <QComboBox>
@@ -24,6 +26,20 @@ using namespace testing_support;
 namespace {
 
 constexpr Qt::DropActions kFileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+
+const char* const kValidImages = "Valid image files only (.gif, .jpg, .bmp, .png, .jpeg, .scr)";
+const char* const kValidFiles = "Please drag and drop valid files only (.BMP, .JPG, .GIF, .PNG, "
+                                ".JPEG, .SCR, .SNA, .Z80, .TAP, .TZX, .POK)";
+
+// Three entries: one with two pokes, one for a 128K bank, one that asks for the value.
+const QByteArray kPokFile = "NInfinite lives\n"
+                            "M  8 35136  0  58\n"
+                            "Z  8 35137  0 201\n"
+                            "NStart on level 5\n"
+                            "Z  3 49152  4   0\n"
+                            "NEnergy\n"
+                            "Z  8 40000 256 100\n"
+                            "Y\n";
 
 struct DropResult {
     bool accepted = false;
@@ -84,6 +100,9 @@ protected:
     qint64 pictureRows() {
         return scalar(general::connection(), "SELECT count(*) FROM Pictures").toInt64();
     }
+    qint64 pokeRows() {
+        return scalar(general::connection(), "SELECT count(*) FROM Pokes").toInt64();
+    }
     QString gameColumn(const char* column) {
         return scalar(general::connection(), QString("SELECT %1 FROM Game WHERE ID=?").arg(column),
                       {gameId})
@@ -122,18 +141,18 @@ TEST_F(Drops, FileTypesOnEachTarget) {
         const char* title;
         ui::Icon icon;
     } cases[] = {
-        {"title.jpeg", true, "Valid image files only (.gif, .jpg, .bmp)", "Invalid File Type",
-         ui::Icon::Critical},
-        {"title.jpeg", false,
-         "Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, .TAP, .TZX)",
-         "Invalid File Type", ui::Icon::Information},
-        {"game.z80", true, "Valid image files only (.gif, .jpg, .bmp)", "Invalid File Type",
-         ui::Icon::Critical},
-        {"readme.txt", false,
-         "Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, .TAP, .TZX)",
-         "Invalid File Type", ui::Icon::Information},
+        {"game.z80", true, kValidImages, "Invalid File Type", ui::Icon::Critical},
+        {"cheats.pok", true, kValidImages, "Invalid File Type", ui::Icon::Critical},
+        {"readme.txt", false, kValidFiles, "Invalid File Type", ui::Icon::Information},
+        {"shot.jpeg.txt", false, kValidFiles, "Invalid File Type", ui::Icon::Information},
         {"shot.Gif", true, "", "", ui::Icon::None},
         {"shot.bmp", false, "", "", ui::Icon::None},
+        {"title.JPEG", true, "", "", ui::Icon::None},
+        {"title.jpeg", false, "", "", ui::Icon::None},
+        {"map.png", true, "", "", ui::Icon::None},
+        {"map.PNG", false, "", "", ui::Icon::None},
+        {"screen.scr", true, "", "", ui::Icon::None},
+        {"SCREEN.SCR", false, "", "", ui::Icon::None},
     };
     qint64 pictures = 0;
     for (const Case& c : cases) {
@@ -141,9 +160,12 @@ TEST_F(Drops, FileTypesOnEachTarget) {
         const QString file = program.file(c.name);
         const bool image = *c.text == 0;
         const bool gif = QString(c.name).endsWith("gif", Qt::CaseInsensitive);
+        const bool scr = QString(c.name).endsWith("scr", Qt::CaseInsensitive);
         if (image) {
             if (gif)
                 writeGif(c.name);
+            else if (scr)
+                spectrum_test::writeFile(file, spectrum_test::patternScreen(1));
             else
                 writeImage(c.name, 4, 4, Qt::red);
             prompts.input(c.name);
@@ -157,8 +179,9 @@ TEST_F(Drops, FileTypesOnEachTarget) {
         if (image) {
             EXPECT_TRUE(prompts.messages().empty());
             EXPECT_TRUE(r.accepted);
-            EXPECT_EQ(w.pictures().picDestination->picture().size(),
-                      gif ? QSize(1, 1) : QSize(4, 4));
+            EXPECT_EQ(w.pictures().picDestination->picture().size(), gif   ? QSize(1, 1)
+                                                                     : scr ? QSize(256, 192)
+                                                                           : QSize(4, 4));
         } else {
             expectOneBox(c.text, c.title, c.icon);
             EXPECT_FALSE(r.accepted);
@@ -214,6 +237,7 @@ TEST_F(Drops, OtherSourcesAreRefusedInEachTargetsOrder) {
     const QUrl webGif("https://example.com/shots/dizzy.gif");
     const QUrl webJpeg("https://example.com/shots/dizzy.jpeg");
     const QUrl webTap("https://example.com/files/dizzy.tap?x=1");
+    const QUrl webPok("https://example.com/files/dizzy.pok");
     const QString imgae = "Please drag and drop imgae files from Windows Explorer only please.";
     struct Case {
         bool onFrame;
@@ -234,9 +258,14 @@ TEST_F(Drops, OtherSourcesAreRefusedInEachTargetsOrder) {
          ui::Icon::Critical},
         {false,
          {webJpeg},
-         "Please drag and drop valid files only (.BMP, .JPG, .GIF, .SNA, .Z80, .TAP, .TZX)",
-         "Invalid File Type",
-         ui::Icon::Information},
+         "Please drag and drop image files from Windows Explorer only please.",
+         "Image Error",
+         ui::Icon::Critical},
+        {false,
+         {webPok},
+         "Please drag and drop ROM Files from Windows Explorer only please.",
+         "ROM Error",
+         ui::Icon::Critical},
         {false,
          {webTap},
          "Please drag and drop ROM Files from Windows Explorer only please.",
@@ -259,6 +288,7 @@ TEST_F(Drops, OtherSourcesAreRefusedInEachTargetsOrder) {
     }
     EXPECT_TRUE(gameColumn("TAPPath").isEmpty());
     EXPECT_EQ(pictureRows(), 0);
+    EXPECT_EQ(pokeRows(), 0);
 }
 
 TEST_F(Drops, NoSavedGameSelectedIsRefused) {
@@ -266,7 +296,9 @@ TEST_F(Drops, NoSavedGameSelectedIsRefused) {
     const QString gif = writeGif("load.gif");
     const QPoint at = gameList();
     w.iSelected_Item = 0; // a new game being entered
-    for (const QString& file : {gif, program.file("Dizzy.tap")}) {
+    const QString pok = program.file("Dizzy.pok");
+    spectrum_test::writeFile(pok, kPokFile);
+    for (const QString& file : {gif, program.file("Dizzy.tap"), pok}) {
         prompts.clear();
         prompts.ok();
         const DropResult r = drop(at, file);
@@ -275,6 +307,7 @@ TEST_F(Drops, NoSavedGameSelectedIsRefused) {
         EXPECT_FALSE(r.accepted);
     }
     EXPECT_EQ(pictureRows(), 0);
+    EXPECT_EQ(pokeRows(), 0);
     EXPECT_TRUE(gameColumn("TAPPath").isEmpty());
 }
 
@@ -326,6 +359,93 @@ TEST_F(Drops, AFileDroppedOnATextBoxGoesToTheWindow) {
     EXPECT_EQ(gameColumn("TZXPath"), file);
 }
 
+TEST_F(Drops, APokFileAddsItsPokesOnceOnAnyTab) {
+    app::frmMain& w = startShown();
+    media::NotesPokesPage& pokes = w.notesPokes();
+    // One of the file's pokes typed in by hand before.
+    w.setCurrentTab(3);
+    pokes.txtPoke->setText("35137,0");
+    pokes.txtPokeDescription->setText("Infinite lives");
+    click(&w, "cmdPoke(0)");
+    const QString pok = program.file("Dizzy.POK");
+    ASSERT_TRUE(spectrum_test::writeFile(pok, kPokFile));
+    const std::vector<std::pair<QString, QString>> expected{
+        {"35137,0", "Infinite lives"},
+        {"35136,0", "Infinite lives"},
+        {"49152,4", "Start on level 5 (bank 3)"},
+        {"40000,256", "Energy (your value)"}};
+    auto listed = [&pokes] {
+        std::vector<std::pair<QString, QString>> out;
+        for (int i = 0; i < pokes.lvwPokes->topLevelItemCount(); ++i)
+            out.emplace_back(pokes.lvwPokes->topLevelItem(i)->text(0),
+                             pokes.lvwPokes->topLevelItem(i)->text(1));
+        return out;
+    };
+    auto stored = [this] {
+        std::vector<std::pair<QString, QString>> out;
+        db::Recordset rs = general::connection().openRecordset(
+            "SELECT Poke, Description FROM Pokes WHERE PokeID=? ORDER BY rowid", {gameId});
+        for (; !rs.eof(); rs.moveNext())
+            out.emplace_back(rs.field("Poke").toString(), rs.field("Description").toString());
+        return out;
+    };
+
+    // Dropped on the game list, then again on the Pictures tab outside its frame.
+    const struct {
+        int tab;
+        const char* box;
+    } drops[] = {{0, "Pokes added from Dizzy.POK: 3\nAlready present, skipped: 1"},
+                 {4, "Pokes added from Dizzy.POK: 0\nAlready present, skipped: 4"}};
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.tab);
+        w.setCurrentTab(d.tab);
+        const QPoint at = d.tab == 0 ? gameList() : over(w.tabGames->currentWidget(), {4, 4});
+        prompts.clear();
+        prompts.ok();
+        const DropResult r = drop(at, pok);
+        expectOneBox(d.box, "Pokes Added", ui::Icon::Information);
+        EXPECT_TRUE(r.accepted);
+        EXPECT_EQ(w.currentTab(), 3);
+        EXPECT_EQ(stored(), expected);
+        EXPECT_EQ(listed(), expected);
+    }
+}
+
+TEST_F(Drops, ABrokenPokFileAddsNothing) {
+    app::frmMain& w = startShown();
+    const QString broken = program.file("broken.pok");
+    // Cut short: the last entry has no closing poke and the file no end mark.
+    ASSERT_TRUE(spectrum_test::writeFile(broken, kPokFile.left(kPokFile.indexOf("Z  8 40000"))));
+    const QString text = program.file("notes.pok");
+    ASSERT_TRUE(spectrum_test::writeFile(text, "Type LOAD \"\" and press ENTER.\n"));
+    for (const QString& file : {broken, text, program.file("missing.pok")}) {
+        SCOPED_TRACE(file.toStdString());
+        prompts.clear();
+        prompts.ok();
+        const DropResult r = drop(gameList(), file);
+        expectOneBox("Not a valid .POK file.", "Invalid File Type", ui::Icon::Critical);
+        EXPECT_FALSE(r.accepted);
+        EXPECT_EQ(w.currentTab(), 0);
+    }
+    EXPECT_EQ(pokeRows(), 0);
+}
+
+TEST_F(Drops, AFailedStoreOfThePokesIsReportedAndAddsNothing) {
+    app::frmMain& w = startShown();
+    const QString pok = program.file("Dizzy.pok");
+    ASSERT_TRUE(spectrum_test::writeFile(pok, kPokFile));
+    general::connection().execute("CREATE TRIGGER refuse BEFORE INSERT ON Pokes "
+                                  "WHEN NEW.Poke='40000,256' "
+                                  "BEGIN SELECT RAISE(ABORT, 'pokes are locked'); END;");
+    prompts.ok();
+    const DropResult r = drop(gameList(), pok);
+    expectOneBox("There was an error whilst adding the pokes. pokes are locked", "Add Poke Error",
+                 ui::Icon::Critical);
+    EXPECT_FALSE(r.accepted);
+    EXPECT_EQ(w.currentTab(), 0);
+    EXPECT_EQ(pokeRows(), 0);
+}
+
 // Dragged text, a web address too, is the text box's own; a file dropped on the same box is
 // the window's.
 TEST_F(Drops, TextBoxesTakeDraggedTextAndPassFilesOn) {
@@ -366,13 +486,13 @@ TEST_F(Drops, TextBoxesTakeDraggedTextAndPassFilesOn) {
     EXPECT_EQ(gameColumn("TAPPath"), file);
 }
 
-TEST(DragImageFileCheck, LastThreeCharactersDecide) {
-    EXPECT_TRUE(media::DragImageFileCheck("/p/a.gif"));
-    EXPECT_TRUE(media::DragImageFileCheck("/p/a.JpG"));
-    EXPECT_TRUE(media::DragImageFileCheck("/p/abmp"));
-    EXPECT_FALSE(media::DragImageFileCheck("/p/a.jpeg"));
-    EXPECT_FALSE(media::DragImageFileCheck("/p/a.png"));
-    EXPECT_FALSE(media::DragImageFileCheck(""));
+TEST(DragImageFileCheck, TheExtensionDecidesWhateverItsCase) {
+    for (const char* yes : {"/p/a.gif", "/p/a.JpG", "/p/a.jpeg", "/p/a.JPEG", "/p/a.png",
+                            "/p/a.Scr", "/p/a.bmp ", "/p/my.pics/a.b.bmp"})
+        EXPECT_TRUE(media::DragImageFileCheck(yes)) << yes;
+    for (const char* no :
+         {"/p/abmp", "/p/a.jpg.txt", "/p/a.pok", "/p/a.tap", "/p/gif", "/p/.gif/a", ""})
+        EXPECT_FALSE(media::DragImageFileCheck(no)) << no;
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "db/Database.h"
 #include "media/MediaFixture.h"
 #include "media/PicturesPage.h"
+#include "spectrum/GameFiles.h"
+#include "spectrum/Scr.h"
 #include "support/Finders.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 
@@ -14,7 +17,8 @@ using namespace testing_support;
 
 namespace {
 
-const QString kFilter = "Image Files (*.jpg;*.bmp;*.gif)|*.gif;*.jpg;*.bmp";
+const QString kFilter = "Image Files (*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.scr)|"
+                        "*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.scr";
 const QString kDeleteQuestionTail =
     "\n\n" + QString(38, ' ') + "Do you wish to delete this reference?";
 
@@ -89,6 +93,49 @@ TEST_F(Pictures, AddAsksForADescriptionUntilGivenAndShowsThePicture) {
     EXPECT_TRUE(QFile::exists(file)); // only the path is kept
 }
 
+TEST_F(Pictures, PngJpegAndSpectrumScreensAreShown) {
+    app::frmMain& w = startWithGame();
+    w.setCurrentTab(4);
+    const QByteArray screen = spectrum_test::pictureScreen();
+    const QString scr = program.file("Dizzy.SCR");
+    ASSERT_TRUE(spectrum_test::writeFile(scr, screen));
+    const QString bitmap = program.file("bitmap.scr");
+    ASSERT_TRUE(spectrum_test::writeFile(bitmap, screen.left(spectrum::kBitmapSize)));
+    auto filled = [](QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const struct {
+        QString file;
+        QImage expected;
+    } cases[] = {
+        {writeImage("map.png", 40, 30, Qt::green), filled({40, 30}, Qt::green)},
+        {writeImage("cover.JPEG", 30, 40, Qt::blue), filled({30, 40}, Qt::blue)},
+        {scr, spectrum::decodeScr(screen)},
+        {bitmap, spectrum::decodeScr(screen.left(spectrum::kBitmapSize))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        prompts.file(c.file);
+        prompts.input(QFileInfo(c.file).fileName());
+        click(&w, "cmdPics(1)");
+        prompts.expectAllUsed();
+        EXPECT_TRUE(prompts.messages().empty());
+        const QImage shown =
+            page().picDestination->picture().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), c.expected.size());
+        // JPEG is lossy: compare one pixel closely, the rest exactly for the lossless ones.
+        if (c.file.endsWith("JPEG")) {
+            EXPECT_LT(std::abs(shown.pixelColor(5, 5).blue() - 255), 16);
+            EXPECT_LT(shown.pixelColor(5, 5).red(), 16);
+        } else {
+            EXPECT_EQ(shown, c.expected);
+        }
+    }
+    EXPECT_EQ(titles(), QStringList({"map.png", "cover.JPEG", "Dizzy.SCR", "bitmap.scr"}));
+}
+
 TEST_F(Pictures, CancelledFileDialogAddsNothing) {
     app::frmMain& w = startWithGame();
     w.setCurrentTab(4);
@@ -149,11 +196,19 @@ TEST_F(Pictures, DeletingOneOfTwoShowsTheOther) {
 }
 
 TEST(PicturesUnreadable, AnUnreadablePictureOffersToDeleteItsReference) {
-    for (bool answerYes : {false, true}) {
-        SCOPED_TRACE(answerYes ? "Yes" : "No");
+    // A file that is gone, and a screen dump of a size no screen has.
+    const struct {
+        const char* name;
+        bool answerYes;
+    } cases[] = {{"gone.gif", false}, {"gone.gif", true}, {"short.scr", false}};
+    for (const auto& c : cases) {
+        const bool answerYes = c.answerYes;
+        SCOPED_TRACE(std::string(c.name) + (answerYes ? " Yes" : " No"));
         TempProgram program;
         testing_support::ScriptedPrompts prompts;
-        const QString gone = program.file("gone.gif");
+        const QString gone = program.file(c.name);
+        if (QString(c.name).endsWith("scr"))
+            ASSERT_TRUE(spectrum_test::writeFile(gone, QByteArray(6900, '\x11')));
         const qint64 id = insertGame(program.db(), {.title = "Dizzy"});
         program.db().execute("UPDATE Game SET PicID=ID");
         program.db().execute("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,'Gone')",

@@ -1,3 +1,4 @@
+#include "media/Pokes.h"
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
@@ -201,6 +202,26 @@ TEST_F(Pokes, AFailedInsertReportsAndLeavesNoPhantomItem) {
     EXPECT_EQ(prompts.last().title, "Add Poke Error");
     EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
     EXPECT_TRUE(listed().isEmpty());
+}
+
+// The rows of a .POK file go in together or not at all.
+TEST(AddPokes, AFailingRowLeavesTheGamesPokesAsTheyWere) {
+    TempProgram program;
+    db::Database& db = program.db();
+    const qint64 id = insertGame(db, {.title = "Dizzy"});
+    db.execute("INSERT INTO Pokes (PokeID,Poke,Description) VALUES (?,'1,1','Lives')", {id});
+    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON Pokes WHEN NEW.Poke='3,3' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const std::vector<spectrum::PokeRow> rows{{"2,2", "Energy"}, {"3,3", "Level (bank 1)"}};
+    EXPECT_THROW(media::addPokes(db, id, rows), db::DbError);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Pokes").toInt64(), 1);
+
+    db.execute("DROP TRIGGER refuse");
+    const media::PokesAdded counts = media::addPokes(
+        db, id, {{"1,1", "Lives"}, {"1,1", "lives"}, {"2,2", "Energy"}, {"2,2", "Energy"}});
+    EXPECT_EQ(counts.added, 2); // letter case counts, as for a typed poke
+    EXPECT_EQ(counts.skipped, 2);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Pokes").toInt64(), 3);
 }
 
 } // namespace

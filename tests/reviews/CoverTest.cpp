@@ -6,6 +6,8 @@
 #include "reviews/ReviewsPage.h"
 #include "reviews/frmImage.h"
 #include "reviews/frmReviews.h"
+#include "spectrum/GameFiles.h"
+#include "spectrum/Scr.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -31,7 +33,8 @@ const char* const kCodes[] = {"CrashIssueCode", "SinclairUserIssueCode", "YourSp
                               "YourSinclairIssueCode"};
 const char* const kBoxes[] = {"cboCrashIssue", "cboSUIssue", "cboYSpecIssue", "cboYSincIssue"};
 const char* const kLabels[] = {"Crash: ", "Sinclair User: ", "Your Spectrum: ", "Your Sinclair: "};
-const QString kFilter = QStringLiteral("Image Files (*.jpg;*.bmp;*.gif)|*.gif;*.jpg;*.bmp");
+const QString kFilter = QStringLiteral(
+    "Image Files (*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.scr)|*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.scr");
 
 QString coverButton(int n) {
     return QStringLiteral("cmdCover(%1)").arg(n - 1);
@@ -114,22 +117,32 @@ TEST_F(Covers, PickedCoverIsStoredSilentlyThenShownInTheViewer) {
     startMain();
     struct Case {
         int magazine;
+        int issueCode;
         const char* format;
         const char* file;
         QSize size;
         QColor colour;
     };
     const Case cases[] = {
-        {1, "JPEG", "crash.jpg", {300, 420}, QColor(200, 30, 30)},
-        {2, "BMP", "su.bmp", {200, 100}, QColor(20, 160, 40)},
-        {4, "GIF", "ysinc.gif", {40, 160}, QColor(30, 60, 220)},
+        {1, 5, "JPEG", "crash.jpg", {300, 420}, QColor(200, 30, 30)},
+        {2, 5, "BMP", "su.bmp", {200, 100}, QColor(20, 160, 40)},
+        {4, 5, "GIF", "ysinc.gif", {40, 160}, QColor(30, 60, 220)},
+        {2, 6, "PNG", "su.png", {90, 120}, QColor(200, 200, 20)},
+        {4, 6, "JPEG", "ysinc.Jpeg", {100, 150}, QColor(20, 200, 200)},
+        // A Spectrum screen dump, cyan paper all over.
+        {3, 5, "SCR", "yspec.SCR", {256, 192}, QColor(0, 0xd7, 0xd7)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         prompts.clear();
-        const QString issue = pickIssue(c.magazine);
+        const QString issue = pickIssue(c.magazine, c.issueCode);
         const QString path = QDir(folder).filePath(QLatin1String(c.file));
-        ASSERT_TRUE(writePicture(path, c.format, c.size, c.colour));
+        if (QByteArray(c.format) == "SCR")
+            ASSERT_TRUE(spectrum_test::writeFile(
+                path, QByteArray(spectrum::kBitmapSize, '\0') +
+                          QByteArray(spectrum::kScreenSize - spectrum::kBitmapSize, '\x28')));
+        else
+            ASSERT_TRUE(writePicture(path, c.format, c.size, c.colour));
 
         prompts.file(path);
         click(&main(), coverButton(c.magazine));

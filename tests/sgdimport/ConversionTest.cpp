@@ -115,9 +115,15 @@ TEST_F(ImportTest, IgnoreSkipsGamesAlreadyThereAndWritesThoseThatDiffer) {
     };
     std::vector<Rec> second = first;
     second.push_back({.name = "Jetpac", .year = "1986"});          // another year
-    second.push_back({.name = "Jetpac", .publisher = "ULTIMATE"}); // publisher's letter case
+    second.push_back({.name = "Jetpac", .publisher = "Ocean"});    // another publisher
     second.push_back({.name = "Jetpac", .author = "Tim Stamper"}); // another author
-    second.push_back({.name = "JETPAC"});                          // the title's case: same game
+    // Letter case alone makes no other game: the lookups would store these with the same
+    // publisher and author.
+    second.push_back({.name = "JETPAC"});
+    second.push_back({.name = "Jetpac", .publisher = "ULTIMATE"});
+    second.push_back({.name = "Jetpac", .publisher = "uLTIMATE", .author = "CHRIS stamper"});
+    second.push_back(
+        {.name = "Benny Hill's Madcap Chase", .publisher = "dk'tronics", .author = "Mike O'BRIEN"});
 
     frmConvertDB* w = open(sgdFile("first.dat", first));
     start(w);
@@ -133,12 +139,17 @@ TEST_F(ImportTest, IgnoreSkipsGamesAlreadyThereAndWritesThoseThatDiffer) {
     EXPECT_TRUE(log.contains("   Game Data already exists for: Benny Hill's Madcap Chase"));
     EXPECT_TRUE(log.contains("   Game Data already exists for: Mystery"));
     EXPECT_TRUE(log.contains("   Game Data already exists for: JETPAC"));
-    EXPECT_EQ(log.count("Added Game: Jetpac, Ultimate"), 2);
-    EXPECT_TRUE(log.contains("Added Game: Jetpac, ULTIMATE"));
+    EXPECT_EQ(log.count("   Game Data already exists for: Jetpac"), 3);
+    EXPECT_EQ(log.count("   Game Data already exists for: Benny Hill's Madcap Chase"), 2);
+    EXPECT_EQ(log.filter(QRegularExpression("^Added Game: ")),
+              QStringList({"Added Game: Jetpac, Ultimate", "Added Game: Jetpac, Ocean",
+                           "Added Game: Jetpac, Ultimate"}));
     EXPECT_EQ(statistics(w).mid(0, 4),
-              QStringList({"Games in file: 7", "Failed: 0", "Ignored: 4", "Written: 3/7"}));
+              QStringList({"Games in file: 10", "Failed: 0", "Ignored: 7", "Written: 3/10"}));
     EXPECT_EQ(count("SELECT count(*) FROM Game"), 6);
     EXPECT_EQ(count("SELECT count(*) FROM Game WHERE Game='Jetpac' AND Year='1986'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Publishers"),
+              4); // Ultimate, DK'Tronics, Not Known, Ocean
 
     // Without the box, every game is written again.
     w->chkIgnore->setChecked(false);
@@ -147,6 +158,31 @@ TEST_F(ImportTest, IgnoreSkipsGamesAlreadyThereAndWritesThoseThatDiffer) {
     EXPECT_EQ(w->lblWritten->text(), "Written: 3/3");
     EXPECT_EQ(w->lblIgnored->text(), "Ignored: 0");
     EXPECT_EQ(count("SELECT count(*) FROM Game"), 9);
+}
+
+TEST_F(ImportTest, IgnoreFindsNamesBeyondAsciiAsTheLookupsDo) {
+    GameRow stored;
+    stored.title = "Jetpac";
+    stored.publisher = "Ñaco Soft";
+    stored.author = "Chris Stamper";
+    stored.year = "1985";
+    insertGame(program.db(), stored);
+    // The file is code page 437: 0xA4 is "ñ".
+    QByteArray line = record({.name = "Jetpac", .author = "chris STAMPER"});
+    line.replace(42, 36,
+                 QByteArray("\xa4"
+                            "ACO SOFT")
+                     .leftJustified(36, ' '));
+    const QString path = program.file("accents.dat");
+    writeBytes(path, line + "\r\n");
+    frmConvertDB* w = open(path);
+    const qint64 publishers = count("SELECT count(*) FROM Publishers");
+    w->chkIgnore->setChecked(true);
+    start(w);
+    EXPECT_TRUE(logLines(w).contains("   Game Data already exists for: Jetpac"));
+    EXPECT_EQ(w->lblIgnored->text(), "Ignored: 1");
+    EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Publishers"), publishers);
 }
 
 TEST_F(ImportTest, ApostrophesAreStoredExactly) {
@@ -187,6 +223,56 @@ TEST_F(ImportTest, FailedInsertIsCountedAndTheImportGoesOn) {
               QStringList({"Games in file: 3", "Failed: 1", "Ignored: 0", "Written: 2/3"}));
     // The publisher made for the refused game stays.
     EXPECT_GT(records::Get_Publisher_Code(db(), "Mikro-Gen"), 0);
+}
+
+TEST_F(ImportTest, StorageRefusingWritesStopsTheImportAndSaysWhy) {
+    std::vector<Rec> records;
+    for (int i = 0; i < 400; ++i)
+        records.push_back({.name = QStringLiteral("Game %1").arg(i),
+                           .author = QStringLiteral("Author %1 ").arg(i).leftJustified(90, 'x')});
+    frmConvertDB* w = open(sgdFile("many.dat", records));
+    struct Case {
+        const char* what;
+        QString setting; // makes the catalogue's storage refuse writes
+        QString undo;
+        QString engineText;
+        bool someWritten;
+    };
+    const qint64 pages = count("PRAGMA page_count");
+    const Case cases[] = {
+        // The engine's own page limit fills the "disk" after a few pages.
+        {"disk full", QStringLiteral("PRAGMA max_page_count=%1").arg(pages + 2),
+         "PRAGMA max_page_count=1073741823", "database or disk is full", true},
+        {"read-only", "PRAGMA query_only=1", "PRAGMA query_only=0",
+         "attempt to write a readonly database", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = count("SELECT count(*) FROM Game");
+        db().execute(c.setting);
+        prompts.clear();
+        start(w);
+        db().execute(c.undo);
+
+        ASSERT_EQ(prompts.messages().size(), 2u);
+        const auto& box = prompts.messages()[1];
+        EXPECT_EQ(box.text, "Import stopped: " + c.engineText);
+        EXPECT_EQ(box.title, "Import stopped");
+        EXPECT_EQ(box.buttons, ui::Buttons::Ok);
+        EXPECT_EQ(box.icon, ui::Icon::Critical);
+        // Stopped at once: nothing was tried after the refused write, and nothing counted as
+        // a failed game.
+        EXPECT_EQ(logLines(w).last(), "Import stopped: " + c.engineText);
+        EXPECT_EQ(w->lblFailed->text(), "Failed: 0");
+        // What was written before stays.
+        const qint64 added = count("SELECT count(*) FROM Game") - before;
+        EXPECT_EQ(added, w->written);
+        EXPECT_EQ(added > 0, c.someWritten) << added;
+        EXPECT_LT(added, 400);
+        // The window stays with its log, ready for another run.
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(enabledPattern(w, "cmdAction", 3), "111");
+    }
 }
 
 TEST_F(ImportTest, SampleFileImportsEndToEndAndTheReloadListsIt) {

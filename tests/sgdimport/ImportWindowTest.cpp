@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextStream>
 
 using namespace testing_support;
@@ -187,6 +188,184 @@ TEST_F(ImportTest, EndMarkerInsideARecordEndsTheImportSuccessfully) {
     EXPECT_EQ(w->lblTotalGames->text(), "Games in file: 3");
     EXPECT_EQ(w->lblWritten->text(), "Written: 1/3");
     EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Game").toInt64(), 1);
+}
+
+// Each stored game as "title|publisher|author|year|type|language|joystick flags", in the
+// order written.
+QStringList storedGames() {
+    QStringList out;
+    db::Recordset rs = general::connection().openRecordset(
+        "SELECT g.Game, p.PublisherName, a.AuthorName, g.Year, t.Type, l.Language, g.JoystickCode "
+        "FROM Game g LEFT JOIN Publishers p ON p.PublisherCode=g.Publisher "
+        "LEFT JOIN Authors a ON a.AuthorCode=g.Author LEFT JOIN Types t ON t.TypeCode=g.TypeCode "
+        "LEFT JOIN Languages l ON l.LanguageCode=g.LanguageCode ORDER BY g.ID");
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList fields;
+        for (int i = 0; i < 7; ++i)
+            fields << rs.field(i).toString();
+        out << fields.join('|');
+    }
+    return out;
+}
+
+TEST_F(ImportTest, RecordsAreReadALineEachWhateverTheLineLength) {
+    const Rec jetpac{.name = "Jetpac"};
+    const Rec miner{.name = "Manic Miner",
+                    .year = "1983",
+                    .publisher = "Bug-Byte",
+                    .joysticks = "12CR",
+                    .type = "Arc/Adv",
+                    .language = "Spa",
+                    .author = "Matthew Smith"};
+    const Rec lords{.name = "Lords of Midnight",
+                    .year = "1984",
+                    .publisher = "Beyond",
+                    .joysticks = "",
+                    .type = "Str",
+                    .author = "Mike Singleton"};
+    const QString gameJetpac = "Jetpac|Ultimate|Chris Stamper|1985|Arc|Eng|000010";
+    const QString gameMiner = "Manic Miner|Bug-Byte|Matthew Smith|1983|Arc/Adv|Spa|011100";
+    const QString gameLords = "Lords of Midnight|Beyond|Mike Singleton|1984|Str|Eng|000000";
+    const QStringList allThree{gameJetpac, gameMiner, gameLords};
+
+    auto stripped = [](const Rec& r) { return record(r).trimmed(); };
+    const QByteArray blanks(250, ' ');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList games;
+        qint64 gamesInFile;
+        QString logLine; // a line the log must hold, when not empty
+    };
+    const Case cases[] = {
+        {"lines of 248 characters",
+         record(jetpac).left(248) + "\r\n" + record(miner).left(248) + "\r\n" +
+             record(lords).left(248) + "\r\n",
+         allThree, 3, "Retrieved Game: " + QString("Jetpac").leftJustified(36)},
+        {"trailing blanks stripped by an editor",
+         stripped(jetpac) + "\r\n" + stripped(miner) + "\r\n" + stripped(lords) + "\r\n", allThree,
+         3, ""},
+        {"LF line ends, the last line without one",
+         stripped(jetpac) + "\n" + stripped(miner) + "\n" + stripped(lords), allThree, 3, ""},
+        {"lone CR line ends", stripped(jetpac) + "\r" + stripped(miner) + "\r" + stripped(lords),
+         allThree, 3, ""},
+        {"a line longer than 250 characters",
+         record(jetpac) + "  EXTRA TEXT  \r\n" + record(miner) + "\r\n" + record(lords) + "\r\n",
+         allThree, 3, "   Ignored after column 250: EXTRA TEXT"},
+        {"blank lines and a DOS end-of-file mark",
+         record(jetpac) + "\r\n\r\n" + blanks + "\r\n" + record(miner) + "\r\n   \r\n" +
+             record(lords) + "\r\n\x1a",
+         allThree, 3, ""},
+        {"an end mark in a short line",
+         stripped(jetpac) + "\r\n***EOF***\r\n" + record(miner),
+         {gameJetpac},
+         3,
+         ""},
+        {"no line ends, 250 characters a record", record(jetpac) + record(miner) + record(lords),
+         allThree, 3, ""},
+        {"no line ends, the last record's trailing blanks stripped",
+         record(jetpac) + record(miner) + stripped(lords), allThree, 3, ""},
+        {"no line ends, a length that splits the end mark", // 742 = 2 * 250 + 242
+         record(jetpac) + record(miner) + stripped(lords).leftJustified(242, ' '), allThree, 3, ""},
+        {"an empty file", "", {}, 0, ""},
+    };
+
+    frmConvertDB* w = open(program.file("start.dat"));
+    // Should the cutting ever run away again, closing the connection makes the next record
+    // fail, which ends the import instead of hanging the test.
+    QObject::connect(w->lvwConvert->model(), &QAbstractItemModel::rowsInserted, w, [w] {
+        if (w->lvwConvert->topLevelItemCount() > 5000 && general::connection().isOpen())
+            general::connection().close();
+    });
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        general::connection().execute("DELETE FROM Game");
+        const QString path = program.file(QStringLiteral("case%1.dat").arg(++n));
+        writeBytes(path, c.bytes);
+        w->setFilename(path);
+        prompts.clear();
+        start(w);
+        ASSERT_TRUE(general::connection().isOpen()) << "the import did not end";
+        EXPECT_EQ(prompts.last().text, "Database converted successfully.");
+        EXPECT_EQ(storedGames(), c.games);
+        EXPECT_EQ(w->gamesInFile, c.gamesInFile);
+        QStringList log = logLines(w);
+        log = log.mid(log.lastIndexOf("Opening file: " + path)); // this run's lines
+        EXPECT_EQ(log.filter(QRegularExpression("^Retrieved Game: ")).size(), c.gamesInFile);
+        if (!c.logLine.isEmpty()) {
+            EXPECT_TRUE(log.contains(c.logLine)) << log.join('\n').toStdString();
+        }
+    }
+}
+
+TEST_F(ImportTest, FileWithANulByteIsRefusedAndNothingIsWritten) {
+    QByteArray damaged = record({.name = "Atic Atac"});
+    damaged[4] = '\0';
+    const QString path = program.file("binary.dat");
+    writeBytes(path, record({.name = "Jetpac"}) + "\r\n" + damaged + "\r\n");
+    frmConvertDB* w = open(path);
+    QPointer<frmConvertDB> guard(w);
+    const qint64 publishers =
+        scalar(general::connection(), "SELECT count(*) FROM Publishers").toInt64();
+    prompts.clear();
+    prompts.yes();
+    prompts.ok(2);
+    click(w, "cmdAction(0)");
+
+    const auto boxes = prompts.messages();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].text, "There was an error retrieving the text from file: " + path +
+                                 ". The file is not a text file.");
+    EXPECT_EQ(boxes[1].title, "File not read");
+    EXPECT_EQ(boxes[1].icon, ui::Icon::Critical);
+    EXPECT_EQ(boxes[2].text, "Database not converted.");
+    EXPECT_EQ(boxes[2].title, "(Conversion Unsuccessful)");
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(logLines(w),
+              QStringList({"Opening file: " + path, "Error retrieving data from file: " + path}));
+    EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Game").toInt64(), 0);
+    EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Publishers").toInt64(),
+              publishers);
+    processDeletes();
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(ImportTest, ConvertWhileAnImportRunsOnlyAsksToWait) {
+    const QString path = sgdFile("three.dat", kThree);
+    const QString other = sgdFile("OTHER.DAT", kThree);
+    frmConvertDB* w = open(path);
+    prompts.clear();
+    prompts.yes(); // "Convert this file?"
+    prompts.ok();  // the box of the Convert pressed during the run
+    prompts.ok();  // success
+    bool pressed = false;
+    QObject::connect(w->lvwConvert->model(), &QAbstractItemModel::rowsInserted, w, [&] {
+        if (pressed) return;
+        pressed = true;
+        main().utilities().ConvertSGD->click();
+    });
+    click(w, "cmdAction(0)");
+    ASSERT_TRUE(pressed);
+
+    ASSERT_EQ(prompts.shown.size(), 3u); // no warning, no file dialog
+    const auto& wait = prompts.shown[1];
+    EXPECT_EQ(wait.kind, "message");
+    EXPECT_EQ(wait.text, "An SGD file is being converted. Please wait until it has finished.");
+    EXPECT_EQ(wait.title, "Convert");
+    EXPECT_EQ(wait.buttons, ui::Buttons::Ok);
+    EXPECT_EQ(wait.icon, ui::Icon::Information);
+    EXPECT_EQ(prompts.shown[2].text, "Database converted successfully.");
+    EXPECT_EQ(main().findChildren<frmConvertDB*>().size(), 1);
+    EXPECT_EQ(w->filename, path);
+    EXPECT_EQ(w->windowTitle(), "Convert Database: three.dat");
+    EXPECT_EQ(w->lblWritten->text(), "Written: 3/3");
+
+    // Once the import has ended, Convert hands the window a new file as before.
+    prompts.yes();
+    prompts.file(other);
+    main().utilities().ConvertSGD->click();
+    EXPECT_EQ(w->filename, other);
 }
 
 TEST_F(ImportTest, UnreadableFileIsReportedAndClosesTheWindow) {

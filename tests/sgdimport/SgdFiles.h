@@ -50,6 +50,12 @@ inline void writeSgd(const QString& path, const std::vector<Rec>& records) {
         file.write(record(r) + "\r\n");
 }
 
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 inline QStringList logLines(sgdimport::frmConvertDB* w) {
     QStringList out;
     for (int i = 0; i < w->lvwConvert->topLevelItemCount(); ++i)

@@ -1,23 +1,31 @@
 #include "support/TempProgram.h"
 
+#include "app/Application.h"
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Layout.h"
 #include "records/Lookups.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace testing_support {
 
-TempProgram::TempProgram(int version) {
+TempProgram::TempProgram(int version) : home_(qgetenv("HOME")) {
+    // One folder is the user's home, data folder and program folder at once, as for a user
+    // who keeps everything together; tests that need them apart set them themselves.
+    general::setDataFolder(dir_.path());
     general::setProgramFolder(dir_.path());
+    qputenv("HOME", QFile::encodeName(dir_.path()));
     if (version > 0) db::createDatabaseFile(databasePath(), version);
 }
 
 TempProgram::~TempProgram() {
     db_.reset();
     general::connection().close();
+    general::setDataFolder(QString());
     general::setProgramFolder(QString());
+    qputenv("HOME", home_);
 }
 
 QString TempProgram::databasePath() const {
@@ -62,11 +70,16 @@ db::Value scalar(db::Database& db, const QString& sql, const QVariantList& param
     return rs.eof() ? db::Value() : rs.field(0);
 }
 
-MainWindowTest::MainWindowTest() = default;
+MainWindowTest::MainWindowTest() {
+    // Errors that escape a handler are shown through the test's prompts, so an unexpected one
+    // fails the test instead of passing unseen.
+    if (app::Application* a = app::Application::instance()) a->setPrompts(&prompts);
+}
 
 MainWindowTest::~MainWindowTest() {
     if (main_) main_->Form_Unload();
     main_.reset();
+    if (app::Application* a = app::Application::instance()) a->setPrompts(nullptr);
 }
 
 app::frmMain& MainWindowTest::startMain() {

@@ -14,8 +14,9 @@ class frmMain;
 
 namespace testing_support {
 
-// A fresh program folder with a new catalogue of the given layout version (0 = no file).
-// The program reads and writes there while the object lives.
+// A fresh temporary folder that is the program's data folder, program folder and the user's
+// home, with a new catalogue of the given layout version (0 = no file). The program reads and
+// writes there while the object lives.
 class TempProgram {
 public:
     explicit TempProgram(int version = 4);
@@ -32,6 +33,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QByteArray home_;
     std::unique_ptr<db::Database> db_;
 };
 

@@ -41,6 +41,7 @@ public:
     QString inputBox(const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     int runModal(QDialog&) override { return 0; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
     int shown = 0;
 };
 
@@ -98,7 +99,7 @@ void press(QWidget* box, int key, const QString& text) {
 
 int measure(int games, int runs) {
     QTemporaryDir folder;
-    general::setProgramFolder(folder.path());
+    general::setDataFolder(folder.path());
     bench::makeCatalogue(general::databasePath(), games);
 
     SilentPrompts prompts;

@@ -37,6 +37,7 @@ public:
     QString inputBox(const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return file; }
     int runModal(QDialog&) override { return QDialog::Rejected; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 void put(QByteArray& line, int column, int width, const QByteArray& text) {
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     std::vector<double> first, second, firstCpu, secondCpu;
     for (int rep = 0; rep < repeats; ++rep) {
         QTemporaryDir folder;
-        general::setProgramFolder(folder.path());
+        general::setDataFolder(folder.path());
         db::createDatabaseFile(general::databasePath());
         YesPrompts prompts;
         prompts.file = sgdPath;
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
             }
             main.Form_Unload();
         }
-        general::setProgramFolder(QString());
+        general::setDataFolder(QString());
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -2,9 +2,12 @@
 // (default 32767), next to the same figures for an empty catalogue, measured in one run.
 //
 //   start-up   process start (fork) to the first game painted on the main window, as a
-//              separate tapevault process sees it; median of RUNS starts after one warm-up
+//              separate process sees it; median of RUNS starts after one warm-up. The process
+//              is this benchmark started again as "startup-bench --start FOLDER": it runs the
+//              program's own start-up on the catalogue in FOLDER and ends once the first game
+//              is painted.
 //   CPU time   user + system time of those processes (steady when the machine is busy)
-//   peak RSS   the largest resident set of those tapevault processes
+//   peak RSS   the largest resident set of those processes
 //   Load_All   reloading every list of a started main window, in this process; median
 //   Put_Game   showing one game, in this process; median over 101 games spread over the list
 //   saving     inserting a game and finding its new ID, in this process; median of RUNS
@@ -12,8 +15,11 @@
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "Catalogue.h"
 
+#include "app/Application.h"
 #include "app/General.h"
+#include "app/Program.h"
 #include "app/frmMain.h"
+#include "app/frmSplash.h"
 #include "db/Layout.h"
 #include "records/GameDetailsPage.h"
 #include "records/GameListView.h"
@@ -22,7 +28,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -48,6 +53,7 @@ public:
     QString inputBox(const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     int runModal(QDialog&) override { return 0; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
     int shown = 0;
 };
 
@@ -64,11 +70,13 @@ struct Start {
     long peakKiB = 0;
 };
 
-// Starts the program copy in `folder` with the start-up hook set and waits for its report.
+// Starts this benchmark again in its start-up mode on the catalogue in `folder` and waits
+// for its report.
 std::optional<Start> startOnce(const QString& folder) {
     int out[2];
     if (pipe(out) != 0) return std::nullopt;
-    const QByteArray program = QDir(folder).filePath(QStringLiteral("tapevault")).toLocal8Bit();
+    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+    const QByteArray where = folder.toLocal8Bit();
     QElapsedTimer clock;
     clock.start();
     const pid_t pid = fork();
@@ -77,8 +85,8 @@ std::optional<Start> startOnce(const QString& folder) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        setenv("TAPEVAULT_BENCH_STARTUP", "1", 1);
-        execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        execl(self.constData(), self.constData(), "--start", where.constData(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -111,7 +119,7 @@ Figures measure(const QString& folder, int runs) {
     for (int r = 0; r <= runs; ++r) {
         std::optional<Start> s = startOnce(folder);
         if (!s) {
-            std::fprintf(stderr, "startup-bench: tapevault did not report its start in %s\n",
+            std::fprintf(stderr, "startup-bench: the start-up did not report in %s\n",
                          qPrintable(folder));
             f.ok = false;
             return f;
@@ -125,7 +133,7 @@ Figures measure(const QString& folder, int runs) {
     f.startCpuMs = median(cpus);
     f.peakMiB = peak / 1024.0;
 
-    general::setProgramFolder(folder);
+    general::setDataFolder(folder);
     SilentPrompts prompts;
     {
         app::frmMain w(prompts);
@@ -169,10 +177,31 @@ Figures measure(const QString& folder, int runs) {
     return f;
 }
 
+// The measured process: the program's start-up on the catalogue in `folder`, from the splash
+// window to the first game painted, then the end.
+int startProgram(int argc, char** argv, const QString& folder) {
+    app::Application application(argc, argv);
+    general::setDataFolder(folder);
+    SilentPrompts prompts;
+    const int code =
+        app::runProgram(application, prompts, [](app::frmMain& main, app::frmSplash& splash) {
+            // The splash timer shows the main window first (the start-up), then this runs.
+            QObject::connect(&splash.Timer1, &QTimer::timeout, &main, [&main] {
+                main.repaint();
+                std::puts("first-game-shown");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        });
+    return prompts.shown ? 1 : code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--start") == 0)
+        return startProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
     // Qt wants a private runtime folder; without one every process warns about it.
     QTemporaryDir runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
@@ -180,12 +209,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int games = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 32767;
     const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("tapevault");
-    if (!QFile::exists(program)) {
-        std::fprintf(stderr, "startup-bench: %s not found\n", qPrintable(program));
-        return 1;
-    }
-
     QTemporaryDir tmp;
     struct Case {
         const char* label;
@@ -195,10 +218,8 @@ int main(int argc, char** argv) {
     };
     Case cases[] = {{"empty", 0, {}, {}}, {"full", games, {}, {}}};
     for (Case& c : cases) {
-        // The program reads the catalogue beside its own file, so each case gets a copy.
         c.folder = QDir(tmp.path()).filePath(QLatin1String(c.label));
         QDir().mkpath(c.folder);
-        QFile::copy(program, QDir(c.folder).filePath("tapevault"));
         bench::makeCatalogue(QDir(c.folder).filePath(db::kDatabaseFileName), c.games);
     }
     bool ok = true;

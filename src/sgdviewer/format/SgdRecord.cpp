@@ -74,29 +74,42 @@ QString decodeCp437(const QByteArray& bytes) {
     return out;
 }
 
-bool readLines(const QString& path, QStringList& lines, QString* error) {
+bool readFile(const QString& path, QByteArray& bytes, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = file.errorString();
         return false;
     }
-    const QByteArray all = file.readAll();
+    bytes = file.readAll();
     if (file.error() != QFile::NoError) {
         if (error) *error = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool splitLines(const QByteArray& all, QStringList& lines) {
     lines.clear();
     // SGD writes CR LF; files that passed through other systems may carry LF or CR alone.
     const qsizetype size = all.size();
+    bool lineEnd = false;
     qsizetype start = 0;
     while (start < size) {
         qsizetype end = start;
         while (end < size && all[end] != '\r' && all[end] != '\n')
             ++end;
         lines << decodeCp437(all.mid(start, end - start));
+        if (end < size) lineEnd = true;
         if (end < size && all[end] == '\r' && end + 1 < size && all[end + 1] == '\n') ++end;
         start = end + 1;
     }
+    return lineEnd;
+}
+
+bool readLines(const QString& path, QStringList& lines, QString* error) {
+    QByteArray all;
+    if (!readFile(path, all, error)) return false;
+    splitLines(all, lines);
     return true;
 }
 

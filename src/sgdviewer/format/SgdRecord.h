@@ -53,8 +53,14 @@ std::array<QString, FieldCount> cutRecord(const QString& line);
 // SGD files are DOS code page 437 text: one byte, one character.
 QString decodeCp437(const QByteArray& bytes);
 
-// Reads every line of a file (line ends removed, CP437 decoded). A line ends with CR LF, LF or
-// a lone CR; a file without any byte has no line.
+// Reads a whole file. Returns false with a readable reason when it cannot be opened or read.
+bool readFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
+
+// Splits a file's bytes into lines (line ends removed, CP437 decoded). A line ends with CR LF,
+// LF or a lone CR; no bytes give no line. Returns whether the bytes hold any line end.
+bool splitLines(const QByteArray& bytes, QStringList& lines);
+
+// Reads every line of a file, as splitLines splits them.
 // Returns false with a readable reason when the file cannot be opened or read.
 bool readLines(const QString& path, QStringList& lines, QString* error = nullptr);
 

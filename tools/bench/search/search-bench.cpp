@@ -47,6 +47,7 @@ public:
     }
     QString inputBox(const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
     int runModal(QDialog& dialog) override {
         dialog.show();
         if (drive) drive(dialog);
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir folder;
-    general::setProgramFolder(folder.path());
+    general::setDataFolder(folder.path());
     bench::makeCatalogue(general::databasePath(), games);
 
     BenchPrompts prompts;

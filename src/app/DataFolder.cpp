@@ -1,0 +1,142 @@
+#include "app/DataFolder.h"
+
+#include "app/General.h"
+#include "db/Database.h"
+#include "db/Layout.h"
+#include "maintenance/FileOps.h"
+#include "ui/Prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+namespace app {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tapevault");
+
+void critical(ui::Prompts& prompts, const QString& text) {
+    prompts.message(text, kTitle, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+// Something (a file, a folder, even a dangling link) already has this name.
+bool taken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A folder in the data folder for building a file that then takes its final name in one
+// rename, so the catalogue is never seen half-written. Removed with everything left in it.
+QString stagingTemplate() {
+    return QDir(general::dataFolder()).filePath(QStringLiteral(".staging-XXXXXX"));
+}
+
+void check(const std::error_code& ec) {
+    if (ec) throw db::DbError(ec.value(), maintenance::describe(ec));
+}
+
+// Copies the catalogue file `from` to `to` as one complete file. A journal beside it (left by
+// a run that ended without closing the catalogue) is copied too and merged into the copy; the
+// old files are only read.
+void copyCatalogue(const QString& from, const QString& to) {
+    QTemporaryDir staging(stagingTemplate());
+    if (!staging.isValid()) throw db::DbError(SQLITE_CANTOPEN, staging.errorString());
+    const QString staged = staging.filePath(QStringLiteral("copy.mdb"));
+    check(maintenance::replaceWithCopy(from, staged));
+    const QString journal = from + QStringLiteral("-wal");
+    if (QFileInfo(journal).isFile()) {
+        check(maintenance::replaceWithCopy(journal, staged + QStringLiteral("-wal")));
+        // Opening and closing the copy moves what its journal holds into it.
+        try {
+            db::Database copy;
+            copy.open(staged);
+        } catch (const db::DbError&) {
+            // Not a catalogue after all: it is copied as it is, and the start-up says so.
+        }
+    }
+    check(maintenance::replaceByRename(staged, to));
+}
+
+// Copies the catalogue (and its backup) of an earlier build kept beside the program, once.
+// Returns false when there was none to copy.
+bool moveIn(ui::Prompts& prompts) {
+    const QString oldFolder = general::programFolder();
+    const QString oldCatalogue = QDir(oldFolder).filePath(db::kDatabaseFileName);
+    if (!QFileInfo(oldCatalogue).isFile()) return false;
+    if (QFileInfo(oldFolder).canonicalFilePath() ==
+        QFileInfo(general::dataFolder()).canonicalFilePath())
+        return false;
+    const QString oldBackup = QDir(oldFolder).filePath(QFileInfo(general::backupPath()).fileName());
+    const bool withBackup = QFileInfo(oldBackup).isFile() && !taken(general::backupPath());
+    try {
+        // The backup first: the catalogue's arrival marks the move as done.
+        if (withBackup) copyCatalogue(oldBackup, general::backupPath());
+        copyCatalogue(oldCatalogue, general::databasePath());
+    } catch (const db::DbError& e) {
+        critical(prompts, QStringLiteral("The catalogue found in %1 could not be copied to your "
+                                         "data folder, %2. %3")
+                              .arg(QDir::toNativeSeparators(oldFolder),
+                                   QDir::toNativeSeparators(general::dataFolder()), e.description));
+        return true;
+    }
+    prompts.message(
+        QStringLiteral("Tapevault now keeps its catalogue in your data folder, %1.\n")
+                .arg(QDir::toNativeSeparators(general::dataFolder())) +
+            (withBackup ? QStringLiteral("The catalogue and its backup found in %1 have been "
+                                         "copied there; the old files are left as they were.")
+                        : QStringLiteral("The catalogue found in %1 has been copied there; the "
+                                         "old file is left as it was."))
+                .arg(QDir::toNativeSeparators(oldFolder)),
+        kTitle, ui::Buttons::Ok, ui::Icon::Information);
+    return true;
+}
+
+// Writes the delivered catalogue: every table, the magazine issues, one settings row.
+void deliverCatalogue(ui::Prompts& prompts) {
+    try {
+        QTemporaryDir staging(stagingTemplate());
+        if (!staging.isValid()) throw db::DbError(SQLITE_CANTOPEN, staging.errorString());
+        const QString staged = staging.filePath(QStringLiteral("new.mdb"));
+        db::createDatabaseFile(staged);
+        check(maintenance::replaceByRename(staged, general::databasePath()));
+    } catch (const db::DbError& e) {
+        critical(prompts, QStringLiteral("A new catalogue could not be written to your data "
+                                         "folder, %1. %2")
+                              .arg(QDir::toNativeSeparators(general::dataFolder()), e.description));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QLockFile> claimDataFolder(ui::Prompts& prompts, bool* alreadyRunning) {
+    if (alreadyRunning) *alreadyRunning = false;
+    const QString folder = general::dataFolder();
+    auto refuse = [&](const QString& why) {
+        critical(prompts, QStringLiteral("Tapevault cannot use its data folder, %1. %2")
+                              .arg(QDir::toNativeSeparators(folder), why));
+        return nullptr;
+    };
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return refuse(QStringLiteral("The folder could not be created."));
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kLockFileName));
+    // Held for the whole run, however long: only a lock whose program has gone is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) return lock;
+    if (lock->error() == QLockFile::LockFailedError) {
+        if (alreadyRunning) *alreadyRunning = true;
+        prompts.message(QStringLiteral("Tapevault is already running."), kTitle, ui::Buttons::Ok,
+                        ui::Icon::Information);
+        return nullptr;
+    }
+    return refuse(QStringLiteral("The folder cannot be written to."));
+}
+
+void prepareCatalogue(ui::Prompts& prompts) {
+    if (taken(general::databasePath())) return;
+    if (moveIn(prompts)) return;
+    deliverCatalogue(prompts);
+}
+
+} // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLockFile>
+#include <memory>
+
+namespace ui {
+class Prompts;
+}
+
+namespace app {
+
+// The lock file in the data folder that one running Tapevault holds.
+inline const QString kLockFileName = QStringLiteral("tapevault.lock");
+
+// Creates the data folder when needed and takes its lock for this run. Returns null, after
+// a box, when the program must end without opening anything: another Tapevault works on the
+// folder, or the folder cannot be created or written. A lock left by a run that crashed or
+// was killed is taken over. `alreadyRunning` tells the first case from the others.
+std::unique_ptr<QLockFile> claimDataFolder(ui::Prompts& prompts, bool* alreadyRunning = nullptr);
+
+// Makes sure the data folder holds a catalogue. A catalogue that an earlier build kept beside
+// the program is copied in (with its backup) and the user is told so once; the old files stay
+// as they are. Otherwise a new, empty catalogue is written. A file already in the catalogue's
+// place is left alone, whatever it holds.
+void prepareCatalogue(ui::Prompts& prompts);
+
+} // namespace app

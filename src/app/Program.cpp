@@ -1,0 +1,34 @@
+#include "app/Program.h"
+
+#include "app/Application.h"
+#include "app/DataFolder.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+
+namespace app {
+
+int runProgram(Application& application, ui::Prompts& prompts, const StartedHook& started) {
+    QApplication::setApplicationName(QStringLiteral("Tapevault"));
+    application.setPrompts(&prompts);
+
+    // One Tapevault per data folder: a second one would work on the catalogue under the first.
+    bool alreadyRunning = false;
+    const std::unique_ptr<QLockFile> lock = claimDataFolder(prompts, &alreadyRunning);
+    if (!lock) {
+        application.setPrompts(nullptr);
+        return alreadyRunning ? 0 : 1;
+    }
+    prepareCatalogue(prompts);
+
+    frmMain main(prompts);
+    frmSplash splash(main);
+    splash.show();
+    if (started) started(main, splash);
+    splash.Timer1.start();
+    const int code = application.exec();
+    main.Form_Unload(); // already done when the window was closed
+    application.setPrompts(nullptr);
+    return code;
+}
+
+} // namespace app

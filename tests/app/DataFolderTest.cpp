@@ -1,0 +1,355 @@
+// The user's data folder: the first start, moving an old catalogue in, one program per
+// folder, and the default folders of the file dialogs.
+#include "app/DataFolder.h"
+#include "app/General.h"
+#include "db/Database.h"
+#include "db/Layout.h"
+#include "db/Version.h"
+#include "support/TempProgram.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kCatalogue = "Spectrum Software Database.mdb";
+const QString kBackup = "Spectrum Software Database.bak";
+
+// Every file below `folder` (relative path -> checksum of its contents).
+std::map<QString, QByteArray> snapshot(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        files[QDir(folder).relativeFilePath(path)] =
+            QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+    }
+    return files;
+}
+
+QStringList names(const std::map<QString, QByteArray>& files) {
+    QStringList out;
+    for (const auto& [name, sum] : files)
+        out << name;
+    return out;
+}
+
+qint64 games(const QString& catalogue) {
+    db::Database db;
+    db.open(catalogue);
+    EXPECT_EQ(scalar(db, "PRAGMA integrity_check").toString(), "ok");
+    return scalar(db, "SELECT count(*) FROM Game").toInt64();
+}
+
+// A catalogue with the given games at `path`.
+void makeCatalogue(const QString& path, const QStringList& titles) {
+    db::createDatabaseFile(path);
+    db::Database db;
+    db.open(path);
+    for (const QString& t : titles)
+        insertGame(db, {.title = t});
+}
+
+// Data folder, program folder and home folder apart from each other, as for an installed
+// program; the data folder does not exist yet.
+class DataFolder : public ::testing::Test {
+protected:
+    DataFolder() : home_(qgetenv("HOME")) {
+        general::setDataFolder(data);
+        general::setProgramFolder(bin);
+        QDir().mkpath(bin);
+        QDir().mkpath(home);
+        qputenv("HOME", QFile::encodeName(home));
+    }
+    ~DataFolder() override {
+        general::connection().close();
+        general::setDataFolder({});
+        general::setProgramFolder({});
+        qputenv("HOME", home_);
+        prompts.expectAllUsed();
+    }
+
+    QTemporaryDir root;
+    const QString data = root.filePath("data/Tapevault");
+    const QString bin = root.filePath("bin");
+    const QString home = root.filePath("home");
+    ScriptedPrompts prompts;
+
+private:
+    QByteArray home_;
+};
+
+TEST_F(DataFolder, FirstStartCreatesTheFolderWithTheDeliveredCatalogue) {
+    std::unique_ptr<QLockFile> lock = app::claimDataFolder(prompts);
+    ASSERT_TRUE(lock);
+    app::prepareCatalogue(prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    EXPECT_EQ(names(snapshot(data)), (QStringList{kCatalogue, "tapevault.lock"}));
+    EXPECT_EQ(names(snapshot(bin)), QStringList());
+    db::Database db;
+    db.open(QDir(data).filePath(kCatalogue));
+    EXPECT_EQ(db::Check_Version(db), 0);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Game").toInt64(), 0);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM CrashIssues").toInt64(), 100);
+    EXPECT_EQ(scalar(db, "SELECT priority FROM Configuration").toString(), "1234");
+}
+
+TEST_F(DataFolder, AnOldCatalogueIsCopiedInOnceAndLeftAsItWas) {
+    const QString movedOne =
+        QStringLiteral("Tapevault now keeps its catalogue in your data folder, %1.\nThe "
+                       "catalogue found in %2 has been copied there; the old file is left as it "
+                       "was.");
+    const QString movedBoth =
+        QStringLiteral("Tapevault now keeps its catalogue in your data folder, %1.\nThe "
+                       "catalogue and its backup found in %2 have been copied there; the old "
+                       "files are left as they were.");
+    struct Case {
+        const char* what;
+        std::function<void()> arrange; // the folders as they are before the start
+        QString box;                   // empty: no box, nothing copied
+        qint64 games;                  // in the data folder's catalogue afterwards
+        qint64 backupGames;            // -1: no backup there
+    };
+    const QString oldCatalogue = QDir(bin).filePath(kCatalogue);
+    const QString oldBackup = QDir(bin).filePath(kBackup);
+    const std::vector<Case> cases = {
+        {"catalogue",
+         [&] {
+             makeCatalogue(oldCatalogue, {"Jetpac", "Pssst"});
+         },
+         movedOne, 2, -1},
+        {"catalogue and backup",
+         [&] {
+             makeCatalogue(oldCatalogue, {"Jetpac", "Pssst"});
+             makeCatalogue(oldBackup, {"Jetpac"});
+         },
+         movedBoth, 2, 1},
+        {"catalogue with the journal of a run that never closed it",
+         [&] {
+             makeCatalogue(QDir(root.path()).filePath(kCatalogue), {"Jetpac"});
+             db::Database running;
+             running.open(QDir(root.path()).filePath(kCatalogue));
+             insertGame(running, {.title = "Cookie"}); // still in the journal only
+             for (const QString suffix : {"", "-wal"})
+                 ASSERT_TRUE(QFile::copy(QDir(root.path()).filePath(kCatalogue) + suffix,
+                                         oldCatalogue + suffix));
+         },
+         movedOne, 2, -1},
+        {"the data folder has a catalogue already",
+         [&] {
+             makeCatalogue(oldCatalogue, {"Jetpac", "Pssst"});
+             QDir().mkpath(data);
+             makeCatalogue(QDir(data).filePath(kCatalogue),
+                           {"Atic Atac", "Lunar Jetman", "Ah Diddums"});
+         },
+         "", 3, -1},
+        {"an empty file is in the catalogue's place",
+         [&] {
+             makeCatalogue(oldCatalogue, {"Jetpac"});
+             QDir().mkpath(data);
+             QFile f(QDir(data).filePath(kCatalogue));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(data).removeRecursively();
+        QDir(bin).removeRecursively();
+        QDir().mkpath(bin);
+        c.arrange();
+        const auto before = snapshot(bin);
+
+        for (int start = 0; start < 2; ++start) {
+            prompts.clear();
+            std::unique_ptr<QLockFile> lock = app::claimDataFolder(prompts);
+            ASSERT_TRUE(lock);
+            if (start == 0 && !c.box.isEmpty()) prompts.ok();
+            app::prepareCatalogue(prompts);
+            if (start == 0 && !c.box.isEmpty()) {
+                ASSERT_EQ(prompts.messages().size(), 1u);
+                EXPECT_EQ(prompts.last().text,
+                          c.box.arg(QDir::toNativeSeparators(data), QDir::toNativeSeparators(bin)));
+                EXPECT_EQ(prompts.last().title, "Tapevault");
+                EXPECT_EQ(prompts.last().icon, ui::Icon::Information);
+            } else {
+                EXPECT_TRUE(prompts.shown.empty()) << "start " << start;
+            }
+        }
+        EXPECT_EQ(snapshot(bin), before); // nothing changed, nothing added or removed
+        const QString catalogue = QDir(data).filePath(kCatalogue);
+        if (c.games >= 0)
+            EXPECT_EQ(games(catalogue), c.games);
+        else
+            EXPECT_EQ(QFileInfo(catalogue).size(), 0);
+        const QString backup = QDir(data).filePath(kBackup);
+        if (c.backupGames >= 0)
+            EXPECT_EQ(games(backup), c.backupGames);
+        else
+            EXPECT_FALSE(QFileInfo::exists(backup));
+        for (const QString& name : names(snapshot(data)))
+            EXPECT_TRUE(name == kCatalogue || name == kBackup) << name.toStdString();
+    }
+}
+
+TEST_F(DataFolder, FileDialogsStartInTheHomeFolderUnlessAFolderIsStored) {
+    std::unique_ptr<QLockFile> lock = app::claimDataFolder(prompts);
+    app::prepareCatalogue(prompts);
+    ASSERT_TRUE(general::Open_Database(prompts));
+    db::Database& db = general::connection();
+    struct Case {
+        QVariant stored;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QVariant(), home},
+        {QString(""), home},
+        {QString("/media/tapes/Dizzy's Games"), "/media/tapes/Dizzy's Games"},
+    };
+    for (const Case& c : cases) {
+        db.execute("UPDATE Configuration SET rom_path=?, image_path=?", {c.stored, c.stored});
+        EXPECT_EQ(general::Get_Default_ROM_Path(prompts), c.expected);
+        EXPECT_EQ(general::Get_Default_Image_Path(prompts), c.expected);
+    }
+    db.close(); // a failed read says so and falls back on the home folder as well
+    prompts.ok(2);
+    EXPECT_EQ(general::Get_Default_ROM_Path(prompts), home);
+    EXPECT_EQ(general::Get_Default_Image_Path(prompts), home);
+    EXPECT_EQ(prompts.messages().size(), 2u);
+}
+
+// --- The program as a process of its own ---
+
+class ProgramProcess : public ::testing::Test {
+protected:
+    ProgramProcess() {
+        for (const char* sub : {"home", "data", "config", "cache", "bin"})
+            QDir().mkpath(root.filePath(sub));
+        QDir().mkpath(root.filePath("run"));
+        QFile::setPermissions(root.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("HOME", root.filePath("home"));
+        env.insert("XDG_DATA_HOME", root.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        env.insert("XDG_CACHE_HOME", root.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    // Starts the program with `bin` as its own folder.
+    std::unique_ptr<QProcess> start() {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(PROGRAM_UNDER_TEST, {bin});
+        EXPECT_TRUE(p->waitForStarted(30000));
+        return p;
+    }
+
+    // The process's next line of output; empty when it ended or took too long.
+    static QString nextLine(QProcess& p) {
+        QElapsedTimer t;
+        t.start();
+        while (!p.canReadLine() && t.elapsed() < 60000)
+            if (!p.waitForReadyRead(1000) && p.state() == QProcess::NotRunning) break;
+        return p.canReadLine() ? QString::fromUtf8(p.readLine()).chopped(1) : QString();
+    }
+
+    // Reads lines until one starts with "started"; returns the lines before it and that one.
+    static QStringList untilStarted(QProcess& p) {
+        QStringList lines;
+        for (QString line; !(line = nextLine(p)).isEmpty();) {
+            lines << line;
+            if (line.startsWith("started")) break;
+        }
+        return lines;
+    }
+
+    static void quit(QProcess& p) {
+        p.write("quit\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+
+    QTemporaryDir root;
+    const QString bin = root.filePath("bin");
+    const QString data = root.filePath("data/Tapevault");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(ProgramProcess, TheCatalogueIsCreatedInTheDataFolderAndNowhereElse) {
+    auto p = start();
+    EXPECT_EQ(untilStarted(*p), QStringList{"started\topen"});
+    quit(*p);
+
+    QStringList catalogues;
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains("Spectrum Software Database") || path.endsWith(".mdb"))
+            catalogues << QDir(root.path()).relativeFilePath(path);
+    }
+    EXPECT_EQ(catalogues, QStringList{"data/Tapevault/" + kCatalogue});
+    EXPECT_EQ(names(snapshot(data)), QStringList{kCatalogue}); // the lock went with the program
+}
+
+TEST_F(ProgramProcess, AnOldCatalogueBesideTheProgramIsCopiedInOnce) {
+    makeCatalogue(QDir(bin).filePath(kCatalogue), {"Jetpac", "Pssst"});
+    const auto before = snapshot(bin);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto p = start();
+        const QStringList lines = untilStarted(*p);
+        const QStringList expected =
+            run == 0 ? QStringList{"box\tTapevault\tinformation\tTapevault now keeps its "
+                                   "catalogue in your data folder, " +
+                                       data + ".\\nThe catalogue found in " + bin +
+                                       " has been copied there; the old file is left as it was.",
+                                   "started\topen"}
+                     : QStringList{"started\topen"};
+        EXPECT_EQ(lines, expected);
+        quit(*p);
+    }
+    EXPECT_EQ(games(QDir(data).filePath(kCatalogue)), 2);
+    EXPECT_EQ(snapshot(bin), before);
+}
+
+TEST_F(ProgramProcess, ASecondStartIsRefusedWhileOneRunsAndNotAfterItEnds) {
+    auto first = start();
+    ASSERT_EQ(untilStarted(*first), QStringList{"started\topen"});
+
+    auto second = start();
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    // One box, and the program ended without showing its window or opening the catalogue.
+    EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()),
+              "box\tTapevault\tinformation\tTapevault is already running.\n");
+    quit(*first);
+
+    auto third = start();
+    ASSERT_EQ(untilStarted(*third), QStringList{"started\topen"});
+    third->kill(); // SIGKILL: the lock file stays behind
+    ASSERT_TRUE(third->waitForFinished(60000));
+    ASSERT_TRUE(QFileInfo::exists(QDir(data).filePath("tapevault.lock")));
+
+    auto fourth = start();
+    EXPECT_EQ(untilStarted(*fourth), QStringList{"started\topen"});
+    quit(*fourth);
+}
+
+} // namespace

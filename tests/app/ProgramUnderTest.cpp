@@ -1,0 +1,65 @@
+// The program as its own process, for tests that need a second one: Tapevault's start-up and
+// main window, with boxes written to standard output instead of shown.
+//
+//   tapevault-under-test [PROGRAM-FOLDER]
+//
+// Output, one line each:  box<TAB>title<TAB>icon<TAB>text   (line breaks in the text as "\n";
+// each box answered with OK, or No)  and  started<TAB>open|closed  once the main window has
+// loaded. A line "quit" on standard input, or its end, closes the main window as the user
+// would.
+#include "app/Application.h"
+#include "app/General.h"
+#include "app/Program.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "db/Database.h"
+#include "ui/Prompts.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+class PrintedPrompts : public ui::Prompts {
+public:
+    ui::Answer message(const QString& text, const QString& title, ui::Buttons buttons,
+                       ui::Icon icon) override {
+        static const char* const icons[] = {"none", "critical", "information", "question",
+                                            "exclamation"};
+        QString flat = text;
+        flat.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        std::printf("box\t%s\t%s\t%s\n", qPrintable(title), icons[int(icon)], qPrintable(flat));
+        std::fflush(stdout);
+        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+    }
+    QString inputBox(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    int runModal(QDialog&) override { return 0; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    app::Application application(argc, argv);
+    if (argc > 1) general::setProgramFolder(QString::fromLocal8Bit(argv[1]));
+    PrintedPrompts prompts;
+    return app::runProgram(application, prompts, [](app::frmMain& main, app::frmSplash& splash) {
+        // The splash timer shows the main window first (the start-up), then this runs.
+        QObject::connect(&splash.Timer1, &QTimer::timeout, &main, [] {
+            std::printf("started\t%s\n", general::connection().isOpen() ? "open" : "closed");
+            std::fflush(stdout);
+        });
+        auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &main);
+        QObject::connect(input, &QSocketNotifier::activated, &main, [&main, input] {
+            char line[64];
+            const ssize_t n = ::read(STDIN_FILENO, line, sizeof line);
+            if (n <= 0 || QByteArray(line, int(n)).startsWith("quit")) {
+                input->setEnabled(false);
+                main.close();
+            }
+        });
+    });
+}

@@ -1,0 +1,211 @@
+// loading-screen-bench [GAMES] [KB]: how soon the Files tab shows a game's loading screen.
+// Each of GAMES generated games (default 41) gets its own TZX file of about KB kilobytes
+// (default 300): a BASIC loader, the screen, and code blocks, as a multi-load game is
+// saved. With the main window shown on the Files tab, each game is shown in turn and timed:
+//
+//   Put_Game        the call itself (the files are read on a worker thread)
+//   frame filled    from the call until the frame shows the screen and the file's name:
+//                   first with files never read (cold), then again (cached)
+//   reading alone   readLoadingScreen on one file, without the window
+//
+// The window platform is QT_QPA_PLATFORM when set, else "offscreen".
+#include "Catalogue.h"
+
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "db/Database.h"
+#include "db/Layout.h"
+#include "emulators/FilesPage.h"
+#include "emulators/LoadingScreenFrame.h"
+#include "records/GameListView.h"
+#include "spectrum/LoadingScreen.h"
+#include "ui/Prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <libspectrum.h>
+#include <vector>
+
+namespace {
+
+class SilentPrompts : public ui::Prompts {
+public:
+    ui::Answer message(const QString& text, const QString&, ui::Buttons buttons,
+                       ui::Icon) override {
+        ++shown;
+        std::fprintf(stderr, "loading-screen-bench: unexpected box: %s\n", qPrintable(text));
+        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+    }
+    QString inputBox(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    int runModal(QDialog&) override { return 0; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    int shown = 0;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A standard-speed block: flag byte, data, checksum.
+void appendBlock(libspectrum_tape* tape, quint8 flag, const QByteArray& data) {
+    const size_t length = size_t(data.size()) + 2;
+    auto* bytes = libspectrum_new(libspectrum_byte, length);
+    bytes[0] = flag;
+    std::memcpy(bytes + 1, data.constData(), size_t(data.size()));
+    quint8 sum = flag;
+    for (char c : data)
+        sum ^= quint8(c);
+    bytes[length - 1] = sum;
+    libspectrum_tape_block* block = libspectrum_tape_block_alloc(LIBSPECTRUM_TAPE_BLOCK_ROM);
+    libspectrum_tape_block_set_data_length(block, length);
+    libspectrum_tape_block_set_data(block, bytes);
+    libspectrum_tape_block_set_pause(block, 1000);
+    libspectrum_tape_append_block(tape, block);
+}
+
+QByteArray header(int type, const char* name, int length, int start) {
+    QByteArray h(1, char(type));
+    h.append(QByteArray(name).leftJustified(10, ' ', true));
+    for (int v : {length, start, 32768}) {
+        h.append(char(v & 0xff));
+        h.append(char((v >> 8) & 0xff));
+    }
+    return h;
+}
+
+QByteArray multiLoadTzx(int seed, int kilobytes) {
+    spectrum::initLibspectrum();
+    libspectrum_tape* tape = libspectrum_tape_alloc();
+    const QByteArray basic(40, '\x20');
+    appendBlock(tape, 0x00, header(0, "loader", basic.size(), 10));
+    appendBlock(tape, 0xff, basic);
+    QByteArray screen(6912, '\0');
+    for (int i = 0; i < screen.size(); ++i)
+        screen[i] = char((i * 13 + seed * 7) & 0xff);
+    appendBlock(tape, 0x00, header(3, "SCREEN$", 6912, 16384));
+    appendBlock(tape, 0xff, screen);
+    int written = 7000;
+    for (int part = 0; written < kilobytes * 1024; ++part) {
+        QByteArray code(40000, '\0');
+        for (int i = 0; i < code.size(); ++i)
+            code[i] = char((i * 31 + part + seed) & 0xff);
+        appendBlock(tape, 0x00, header(3, "level", code.size(), 24576));
+        appendBlock(tape, 0xff, code);
+        written += code.size() + 40;
+    }
+    libspectrum_byte* buffer = nullptr;
+    size_t length = 0;
+    QByteArray out;
+    if (libspectrum_tape_write(&buffer, &length, tape, LIBSPECTRUM_ID_TAPE_TZX) ==
+        LIBSPECTRUM_ERROR_NONE)
+        out = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(length));
+    libspectrum_free(buffer);
+    libspectrum_tape_free(tape);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int games = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 41;
+    const int kilobytes = argc > 2 ? std::max(8, QString::fromLocal8Bit(argv[2]).toInt()) : 300;
+
+    QTemporaryDir tmp;
+    const QString folder = tmp.path();
+    bench::makeCatalogue(QDir(folder).filePath(db::kDatabaseFileName), games);
+    qint64 fileSize = 0;
+    {
+        db::Database db;
+        db.open(QDir(folder).filePath(db::kDatabaseFileName));
+        std::vector<qint64> ids;
+        for (db::Recordset rs = db.openRecordset(QStringLiteral("SELECT ID FROM Game")); !rs.eof();
+             rs.moveNext())
+            ids.push_back(rs.field(QStringLiteral("ID")).toInt64());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const QString path = QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i));
+            QFile f(path);
+            const QByteArray tzx = multiLoadTzx(int(i), kilobytes);
+            fileSize = tzx.size();
+            if (!f.open(QIODevice::WriteOnly) || f.write(tzx) != tzx.size()) return 1;
+            db.execute(QStringLiteral("UPDATE Game SET SNAPath='',Z80Path='',TAPPath='',"
+                                      "TZXPath=? WHERE ID=?"),
+                       {path, ids[i]});
+        }
+        db.close();
+    }
+
+    general::setProgramFolder(folder);
+    SilentPrompts prompts;
+    std::vector<double> puts, cold, cached;
+    bool ok = true;
+    {
+        app::frmMain w(prompts);
+        w.Form_Load();
+        w.show();
+        w.setCurrentTab(6);
+        QLabel* caption = w.files().fraLoadingScreen->lblLoadingScreen;
+        const int count = w.lvwGame()->count();
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int k = 1; k <= count; ++k) {
+                w.iSelected_Item = k;
+                caption->clear();
+                QElapsedTimer t;
+                t.start();
+                w.Put_Game();
+                const double put = t.nsecsElapsed() / 1e6;
+                while (caption->text().isEmpty() && t.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                const double filled = t.nsecsElapsed() / 1e6;
+                if (!caption->text().endsWith(QLatin1String(".tzx"))) ok = false;
+                if (pass == 0) {
+                    puts.push_back(put);
+                    cold.push_back(filled);
+                } else {
+                    cached.push_back(filled);
+                }
+            }
+        }
+        w.Form_Unload();
+    }
+    std::vector<double> reads;
+    for (int i = 0; i < std::min(games, 21); ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!spectrum::readLoadingScreen(
+                QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i))))
+            ok = false;
+        reads.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("Loading screen on the Files tab (%d games, TZX files of %lld KB, platform %s)\n",
+                games, fileSize / 1024, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("%-40s %8.2f\n", "Put_Game, median (ms)", median(puts));
+    std::printf("%-40s %8.2f   target <= 50\n", "frame filled, files not yet read (ms)",
+                median(cold));
+    std::printf("%-40s %8.2f\n", "frame filled, files read before (ms)", median(cached));
+    std::printf("%-40s %8.2f\n", "reading one file alone (ms)", median(reads));
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0)
+        std::printf("load average %.2f on %d processors while measuring\n", load[0],
+                    QThread::idealThreadCount());
+    if (!ok || prompts.shown) std::fprintf(stderr, "loading-screen-bench: a screen was missing\n");
+    return ok && prompts.shown == 0 ? 0 : 1;
+}
