@@ -292,5 +292,33 @@ TEST_F(SearchTest, FirstMatchAfterAllMatchesWalksOnlyTheResult) {
     EXPECT_EQ(main().lvwGame()->count(), 4);
 }
 
+// The filter box describes the list: a search that refills the list empties the box first,
+// one that finds nothing leaves both as they were, and a filter typed after a search looks
+// through the whole catalogue again.
+TEST_F(SearchTest, AllMatchesEmptiesTheFilterBox) {
+    QLineEdit* filter = lineEdit(&main(), "txtFilter");
+    filter->setText("ocean");
+    const QStringList ocean = {"Batman", "Head over Heels", "Match Day", "Paperball"};
+    ASSERT_EQ(titles(), ocean);
+
+    prompts.ok();
+    openSearch([&](search::frmSearch& w) {
+        runSearch(w, "zzz");
+        click(&w, "cmdSearch(1)");
+    });
+    EXPECT_EQ(filter->text(), "ocean");
+    EXPECT_EQ(titles(), ocean);
+
+    openSearch([&](search::frmSearch& w) { runSearch(w, "h"); });
+    EXPECT_EQ(filter->text(), "");
+    EXPECT_EQ(titles(), QStringList({"Head over Heels"}));
+    EXPECT_EQ(lineEdit(&main(), "txtTotalRec")->text(), "1");
+
+    filter->setText("imagine");
+    EXPECT_EQ(listed(), QStringList({"Match Day/Imagine/1985"}));
+    EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), "Match Day");
+    EXPECT_EQ(main().lblTitle->text(), "Selected Game: Match Day by Imagine");
+}
+
 } // namespace
 } // namespace search_tests
