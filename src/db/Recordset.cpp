@@ -168,6 +168,13 @@ QByteArrayView Recordset::utf8(int column) const {
     return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
 }
 
+qint64 Recordset::integer(int column) const {
+    requireOpen();
+    if (state_->eof) throw DbError(kNoCurrentRecord, QStringLiteral("No current record."));
+    if (state_->cached) return state_->row.at(size_t(column)).toInt64();
+    return sqlite3_column_int64(state_->stmt, column);
+}
+
 Value Recordset::field(const QString& name) const {
     requireOpen();
     return field(indexOf(name));

@@ -32,7 +32,7 @@ bool GameDetailsPage::Load_All_Games() {
         QHash<qint64, int> keys;
         db::Recordset rs = db.openRecordset(QLatin1String(sql));
         for (; !rs.eof(); rs.moveNext())
-            keys.insert(rs.field(0).toInt64(), list.addName(rs.text(1)));
+            keys.insert(rs.integer(0), list.addName(rs.text(1)));
         return keys;
     };
     const QHash<qint64, int> publishers =
@@ -43,17 +43,20 @@ bool GameDetailsPage::Load_All_Games() {
     // the rest of the load).
     db::Recordset rs = db.openRecordset(
         QStringLiteral("SELECT ID, Game, Year, Publisher, Author FROM Game ORDER BY ID;"));
+    // A null code names no row, not the row of code 0.
+    auto name = [&rs](int column, const QHash<qint64, int>& keys) {
+        const qint64 code = rs.integer(column);
+        return code == 0 && rs.field(column).isNull() ? -1 : keys.value(code, -1);
+    };
     for (; !rs.eof(); rs.moveNext())
-        list.addGame(rs.field(0).toInt64(), rs.utf8(1), rs.utf8(2),
-                     publishers.value(rs.field(3).toInt64(), -1),
-                     authors.value(rs.field(4).toInt64(), -1));
+        list.addGame(rs.integer(0), rs.utf8(1), rs.utf8(2), name(3, publishers), name(4, authors));
     rs.close();
     // The title index gives the engine's order of the titles without touching the table.
     std::vector<qint64> byTitle;
     byTitle.reserve(size_t(expected));
     db::Recordset ids = db.openRecordset(QStringLiteral("SELECT ID FROM Game ORDER BY Game, ID;"));
     for (; !ids.eof(); ids.moveNext())
-        byTitle.push_back(ids.field(0).toInt64());
+        byTitle.push_back(ids.integer(0));
     list.endCatalogue(byTitle);
     if (list.count() == 0) return false;
     // A freshly loaded list has its first game marked, the one start-up shows.
