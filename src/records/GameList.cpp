@@ -9,7 +9,6 @@
 #include "emulators/FilesPage.h"
 #include "reviews/ReviewsPage.h"
 #include "ui/BusyCursor.h"
-#include "ui/Prompts.h"
 
 #include <QComboBox>
 #include <QLabel>
