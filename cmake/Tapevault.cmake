@@ -2,7 +2,7 @@
 # them as one group that the linker scans until every reference is resolved.
 set(TAPEVAULT_WINDOW_LIBS
   tapevault_app tapevault_records tapevault_emulators tapevault_reviews tapevault_media
-  tapevault_search tapevault_sgdimport tapevault_admin tapevault_maintenance)
+  tapevault_search tapevault_sgdimport tapevault_admin tapevault_maintenance tapevault_scan)
 
 function(tapevault_window_library name)
   add_library(${name} STATIC ${ARGN})

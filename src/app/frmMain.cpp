@@ -9,6 +9,7 @@
 #include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "records/GameDetailsPage.h"
+#include "scan/frmScan.h"
 #include "search/frmSearch.h"
 #include "sgdimport/frmConvertDB.h"
 #include "ui/Centre.h"
@@ -31,6 +32,8 @@ frmMain::frmMain(ui::Prompts& prompts, QWidget* parent) : QWidget(parent), promp
     connect(cmdAction[4], &QPushButton::clicked, this, [this] { search::Show_Search(*this); });
     connect(utilities().ConvertSGD, &QPushButton::clicked, this,
             [this] { sgdimport::ConvertSGD_Click(*this); });
+    connect(utilities().cmdScan, &QPushButton::clicked, this,
+            [this] { scan::cmdScan_Click(*this); });
     connect(notesPokes().cmdDocs, &QPushButton::clicked, this, &frmMain::cmdDocs_Click);
 }
 

@@ -182,6 +182,10 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& params
     return Recordset(prepare(handle_, sql, params), sql);
 }
 
+bool Database::inTransaction() const {
+    return handle_ && !sqlite3_get_autocommit(handle_);
+}
+
 qint64 Database::lastInsertId() const {
     requireOpen();
     return sqlite3_last_insert_rowid(handle_);

@@ -33,20 +33,30 @@ public:
     // change it, unlike reading the largest ID of a table.
     qint64 lastInsertId() const;
 
-    // Runs several statements in one transaction: all or nothing.
+    // Runs several statements in one transaction: all or nothing. Inside a transaction that
+    // is already open it is a savepoint of that one: undone alone when it fails, kept or
+    // undone with the outer transaction otherwise.
     template <typename F> void transaction(F&& body) {
-        execute("BEGIN IMMEDIATE");
+        const bool nested = inTransaction();
+        execute(nested ? "SAVEPOINT nested_transaction" : "BEGIN IMMEDIATE");
         try {
             body();
         } catch (...) {
             try {
-                execute("ROLLBACK");
+                if (nested) {
+                    execute("ROLLBACK TO nested_transaction");
+                    execute("RELEASE nested_transaction");
+                } else {
+                    execute("ROLLBACK");
+                }
             } catch (...) {
             }
             throw;
         }
-        execute("COMMIT");
+        execute(nested ? "RELEASE nested_transaction" : "COMMIT");
     }
+    // True while a transaction is open on this connection.
+    bool inTransaction() const;
 
     // Writes a compacted copy of the open database to a new file; fails when it exists.
     void compactInto(const QString& target);

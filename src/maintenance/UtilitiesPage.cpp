@@ -44,6 +44,10 @@ UtilitiesPage::UtilitiesPage(app::frmMain& main) : main_(main) {
     addRow(2, "Convert SGD Database File To Tapevault:",
            "Converts a SGD .dat file into records read/writeable by Tapevault.", ConvertSGD,
            "Convert", "ConvertSGD");
+    addRow(9, "Add Games From Folder:",
+           "Adds the game files of a folder and its subfolders to the catalogue, with their "
+           "pictures and pokes.",
+           cmdScan, "Scan", "cmdScan");
     addRow(5, "Create New Blank Database:",
            "Creates a new blank database. The option of backing up the old one is given.",
            cmdCreateNewDB, "Create", "cmdCreateNewDB");

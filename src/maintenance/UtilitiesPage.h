@@ -28,13 +28,14 @@ public:
     static QString backupPath();
 
     QGroupBox* draDB = nullptr;
-    std::array<QLabel*, 9> lblUtility{};
+    std::array<QLabel*, 10> lblUtility{};
     QPushButton* cmdUpgrade = nullptr;
     QPushButton* cmdCompact = nullptr;
     QPushButton* cmdClearDB = nullptr;
     QPushButton* cmdCreateNewDB = nullptr;
     QPushButton* cmdDuplicate = nullptr;
     QPushButton* ConvertSGD = nullptr;
+    QPushButton* cmdScan = nullptr; // adds the games of a folder
     QPushButton* cmdBackup = nullptr;
     QCheckBox* chkBackup = nullptr;
     std::array<QPushButton*, 2> cmdPath{}; // default ROM folder, default image folder

@@ -27,6 +27,8 @@ public:
                              const QString& fileName = {}) = 0;
     // Shows a window modally and returns its result.
     virtual int runModal(QDialog& dialog) = 0;
+    // A folder chooser starting in `initialFolder`; the chosen folder, empty when cancelled.
+    virtual QString chooseFolder(const QString& title, const QString& initialFolder = {}) = 0;
 };
 
 // The program's title, used for boxes without a title of their own.

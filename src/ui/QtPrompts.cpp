@@ -57,4 +57,9 @@ int QtPrompts::runModal(QDialog& dialog) {
     return dialog.exec();
 }
 
+QString QtPrompts::chooseFolder(const QString& title, const QString& initialFolder) {
+    return QFileDialog::getExistingDirectory(parent_, title.isEmpty() ? kProgramTitle : title,
+                                             initialFolder);
+}
+
 } // namespace ui

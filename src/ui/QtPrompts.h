@@ -17,6 +17,7 @@ public:
     QString openFile(const QString& filter, const QString& initialFolder,
                      const QString& fileName) override;
     int runModal(QDialog& dialog) override;
+    QString chooseFolder(const QString& title, const QString& initialFolder) override;
 
 private:
     QWidget* parent_;

@@ -238,4 +238,29 @@ TEST_F(DatabaseTest, TransactionsAreAllOrNothing) {
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM CrashIssues;").toInt64(), 100);
 }
 
+TEST_F(DatabaseTest, ATransactionInsideAnotherIsUndoneAloneOrKeptWithIt) {
+    db.transaction([&] {
+        db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=1;");
+        EXPECT_THROW(db.transaction([&] {
+            db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=2;");
+            db.execute("DELETE FROM NoSuchTable;");
+        }),
+                     db::DbError);
+        db.transaction([&] { db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=3;"); });
+    });
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(scalar(db, "SELECT group_concat(CrashIssueCode) FROM CrashIssues WHERE "
+                         "CrashIssueCode<=3;")
+                  .toString(),
+              "2");
+
+    // When the outer one fails, the inner one goes with it.
+    EXPECT_THROW(db.transaction([&] {
+        db.transaction([&] { db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=2;"); });
+        db.execute("DELETE FROM NoSuchTable;");
+    }),
+                 db::DbError);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM CrashIssues WHERE CrashIssueCode=2;").toInt64(), 1);
+}
+
 } // namespace

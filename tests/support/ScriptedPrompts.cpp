@@ -58,6 +58,17 @@ QString ScriptedPrompts::openFile(const QString& filter, const QString& initialF
     return f;
 }
 
+QString ScriptedPrompts::chooseFolder(const QString& title, const QString& initialFolder) {
+    shown.push_back({QStringLiteral("folder"), title, initialFolder});
+    if (folders_.empty()) {
+        ADD_FAILURE() << "Unexpected folder chooser: " << title.toStdString();
+        return {};
+    }
+    QString f = folders_.front();
+    folders_.pop_front();
+    return f;
+}
+
 int ScriptedPrompts::runModal(QDialog& dialog) {
     shown.push_back({QStringLiteral("modal"), dialog.objectName(), dialog.windowTitle()});
     if (modals_.empty()) {
@@ -91,6 +102,7 @@ void ScriptedPrompts::expectAllUsed() const {
     EXPECT_TRUE(answers_.empty()) << answers_.size() << " box answers left unused";
     EXPECT_TRUE(inputs_.empty()) << inputs_.size() << " input answers left unused";
     EXPECT_TRUE(files_.empty()) << files_.size() << " file answers left unused";
+    EXPECT_TRUE(folders_.empty()) << folders_.size() << " folder answers left unused";
     EXPECT_TRUE(modals_.empty()) << modals_.size() << " modal drivers left unused";
     EXPECT_TRUE(whileShown_.empty()) << whileShown_.size() << " box actions left unused";
 }

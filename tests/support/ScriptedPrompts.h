@@ -15,9 +15,11 @@ namespace testing_support {
 class ScriptedPrompts : public ui::Prompts {
 public:
     struct Shown {
-        QString kind;  // "message", "input", "file", "modal"
-        QString text;  // message text, input prompt, file filter, or window object name
+        QString kind;  // "message", "input", "file", "folder", "modal"
+        QString text;  // message text, input prompt, file filter, folder chooser's title, or
+                       // window object name
         QString title; // title as given ("" = the program's title); initial folder for files
+                       // and folders
         ui::Buttons buttons = ui::Buttons::Ok;
         ui::Icon icon = ui::Icon::None;
     };
@@ -34,6 +36,8 @@ public:
     void no() { answer(ui::Answer::No); }
     void input(const QString& text) { inputs_.push_back(text); }
     void file(const QString& path) { files_.push_back(path); }
+    // The folder chooser's answer; an empty text is a cancel.
+    void folder(const QString& path) { folders_.push_back(path); }
     // Drives a modal window while it is open; the window is closed afterwards if the
     // function left it open. The function's result is the window's result.
     void modal(std::function<void(QDialog&)> drive) { modals_.push_back(std::move(drive)); }
@@ -49,6 +53,7 @@ public:
     QString openFile(const QString& filter, const QString& initialFolder,
                      const QString& fileName) override;
     int runModal(QDialog& dialog) override;
+    QString chooseFolder(const QString& title, const QString& initialFolder) override;
 
     std::vector<Shown> shown;
     // Messages only, in order.
@@ -64,6 +69,7 @@ private:
     std::deque<ui::Answer> answers_;
     std::deque<QString> inputs_;
     std::deque<QString> files_;
+    std::deque<QString> folders_;
     std::deque<std::function<void(QDialog&)>> modals_;
     std::vector<std::pair<QString, std::function<void()>>> whileShown_;
 };

@@ -47,6 +47,7 @@ public:
     QString inputBox(const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     int runModal(QDialog&) override { return 0; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
     int shown = 0;
 };
 

@@ -37,6 +37,7 @@ public:
     QString inputBox(const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return file; }
     int runModal(QDialog&) override { return QDialog::Rejected; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 void put(QByteArray& line, int column, int width, const QByteArray& text) {

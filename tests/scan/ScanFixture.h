@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ScanFiles.h"
+
+#include "app/frmMain.h"
+#include "maintenance/UtilitiesPage.h"
+#include "scan/frmScan.h"
+#include "support/TempProgram.h"
+
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace scan_test {
+
+// A main window, a collection folder of the test's own, and the scan window opened on it
+// through the Utilities tab.
+class ScanTest : public testing_support::MainWindowTest {
+protected:
+    ~ScanTest() override;
+    void TearDown() override { prompts.expectAllUsed(); }
+
+    QString at(const QString& relative) const {
+        return collection.path() + QLatin1Char('/') + relative;
+    }
+    void make(const QString& relative) { makeFile(at(relative)); }
+
+    // Scan on the Utilities tab, the folder chooser answered with `folder`.
+    scan::frmScan* open(const QString& folder);
+    // Start, and Yes to its question.
+    void start(scan::frmScan* w);
+
+    // The rows the scan writes, read with the test's own connection.
+    // Games: "title|year|publisher|SNA|Z80|TAP|TZX" with paths below the collection folder.
+    QStringList games();
+    // Pictures: "game title|path below the collection|picture title".
+    QStringList pictures();
+    // Pokes: "game title|poke|description".
+    QStringList pokes();
+    // Everything of the catalogue a scan may change, to compare before and after.
+    QStringList snapshot();
+
+    static QStringList counters(scan::frmScan* w);
+
+    QTemporaryDir collection;
+};
+
+} // namespace scan_test
