@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -158,9 +159,7 @@ TEST_F(Administer, LeavingAfterADeleteShowsTheGameASaveWrites) {
     EXPECT_EQ(combo(&w, "cboPublisher")->currentText(), "Melbourne House");
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: The Hobbit by Melbourne House");
 
-    prompts.ok();
-    click(&w, "cmdAction(0)"); // Save
-    prompts.expectAllUsed();
+    click(&w, "cmdAction(0)"); // Save: an edit, no box
     EXPECT_EQ(count("SELECT count(*) FROM Game WHERE Game='The Hobbit' AND TypeCode="
                     "(SELECT TypeCode FROM Types WHERE Type='Adventure')"),
               1);
