@@ -166,7 +166,16 @@ void frmMain::tabChosen(int previous) {
                                         "the database."),
                          QStringLiteral("Refreshing database"), ui::Buttons::Ok,
                          ui::Icon::Information);
-        Load_All();
+        // The reload makes the first game the selected one: show it, so that the fields
+        // (and a Save) belong to that game, not to one the amend may have renamed or deleted.
+        if (Load_All()) {
+            if (Has_Games()) {
+                Put_Game();
+                Set_Title_Line(selectedItem());
+            } else {
+                Clear_Game_Fields();
+            }
+        }
     }
 
     switch (tabGames->currentIndex()) {
