@@ -2,8 +2,6 @@
 # Only the program, the viewer library, its command-line client and the desktop files are
 # installed: the catalogue is the user's data and lives in the user's data folder, never here.
 
-# One reverse-DNS name for the desktop entry, the icon and the AppStream metadata.
-set(TAPEVAULT_APP_ID org.example.tapevault.Tapevault)
 set(TAPEVAULT_HOMEPAGE https://tapevault.example.org/)
 
 install(TARGETS tapevault varnel-client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

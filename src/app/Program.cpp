@@ -5,10 +5,16 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 
+#include <QIcon>
+
 namespace app {
 
 int runProgram(Application& application, ui::Prompts& prompts, const StartedHook& started) {
     QApplication::setApplicationName(QStringLiteral("Tapevault"));
+    // The installed desktop entry and icon carry this name; Wayland desktops find the
+    // window's icon through it, and the themed icon is there once Tapevault is installed.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAPEVAULT_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TAPEVAULT_APP_ID)));
     application.setPrompts(&prompts);
 
     // One Tapevault per data folder: a second one would work on the catalogue under the first.

@@ -61,6 +61,9 @@ public:
     bool loaded() const { return loaded_; }
     // True once the start-up got past the version check and loaded the lists.
     bool Load_All();
+    // Load_All after a change made elsewhere (the Administer tab, a folder scan), then shows
+    // the first game it selects, so that the fields and a Save belong to that game.
+    bool Refresh_All();
     void Load_Configuration();
     // Runs one upgrade step; shows its own box and returns false when a statement fails.
     bool Upgrade_Database(int step);

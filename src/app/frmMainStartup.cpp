@@ -135,6 +135,19 @@ bool frmMain::Load_All() {
     return true;
 }
 
+bool frmMain::Refresh_All() {
+    if (!Load_All()) return false;
+    // The fields still show the game from before, which may be renamed, deleted or simply
+    // another game than the selected first one.
+    if (Has_Games()) {
+        Put_Game();
+        Set_Title_Line(iSelected_Item);
+    } else {
+        Clear_Game_Fields();
+    }
+    return true;
+}
+
 void frmMain::Disable_All() {
     Set_Action_Buttons(QStringLiteral("00000"));
     Set_Picture_Buttons(QStringLiteral("000"));
@@ -166,7 +179,7 @@ void frmMain::tabChosen(int previous) {
                                         "the database."),
                          QStringLiteral("Refreshing database"), ui::Buttons::Ok,
                          ui::Icon::Information);
-        Load_All();
+        Refresh_All();
     }
 
     switch (tabGames->currentIndex()) {

@@ -233,7 +233,8 @@ void frmScan::cmdStart_Click() {
     }
     // The main window shows the new games and files (unless it closed the catalogue while
     // the scan ran, as it does when it closes).
-    if ((counters_.added || counters_.updated) && general::connection().isOpen()) main_.Load_All();
+    if ((counters_.added || counters_.updated) && general::connection().isOpen())
+        main_.Refresh_All();
     running_ = false;
     cmdAction[0]->setEnabled(true);
     cmdAction[1]->setEnabled(true);

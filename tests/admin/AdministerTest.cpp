@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -134,6 +135,36 @@ TEST_F(Administer, DeletingATypeRemovesItsGamesButNotTheirPokesAndPictures) {
     w.setCurrentTab(0);
     EXPECT_EQ(prompts.last().title, "Refreshing database");
     EXPECT_EQ(w.lvwGame()->count(), 1);
+}
+
+// Leaving the tab reloads the list with its first game selected; the fields must show that
+// game, or a Save would write the deleted game's fields over it.
+TEST_F(Administer, LeavingAfterADeleteShowsTheGameASaveWrites) {
+    insertGame(program.db(), {.title = "Jetpac", .type = "Arcade"});
+    insertGame(program.db(),
+               {.title = "The Hobbit", .publisher = "Melbourne House", .type = "Adventure"});
+    app::frmMain& w = startMain();
+    EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Jetpac");
+    w.setCurrentTab(5);
+    click(&w, "optSelect(2)");
+    pick("Arcade");
+    prompts.yes();
+    prompts.ok();
+    click(&w, "cmdAdmin(1)");
+    prompts.ok();
+    w.setCurrentTab(0);
+    EXPECT_EQ(prompts.last().title, "Refreshing database");
+
+    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "The Hobbit");
+    EXPECT_EQ(combo(&w, "cboPublisher")->currentText(), "Melbourne House");
+    EXPECT_EQ(w.lblTitle->text(), "Selected Game: The Hobbit by Melbourne House");
+
+    click(&w, "cmdAction(0)"); // Save: an edit, no box
+    EXPECT_EQ(count("SELECT count(*) FROM Game WHERE Game='The Hobbit' AND TypeCode="
+                    "(SELECT TypeCode FROM Types WHERE Type='Adventure')"),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM Game WHERE Game='Jetpac'"), 0);
 }
 
 TEST_F(Administer, DeletingWithUnusedTickedLeavesTheListEmpty) {

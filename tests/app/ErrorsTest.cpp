@@ -164,7 +164,7 @@ protected:
         main().show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(QFile::remove(program.databasePath()));
-        prompts.ok(2);
+        prompts.ok();
         clickTab(main(), 7); // the Utilities warning
         prompts.ok();
         clickWidget(button(&main(), "cmdCompact")); // fails: the file is gone

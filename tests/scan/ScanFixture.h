@@ -23,7 +23,12 @@ protected:
     QString at(const QString& relative) const {
         return collection.path() + QLatin1Char('/') + relative;
     }
-    void make(const QString& relative) { makeFile(at(relative)); }
+    // Game files are empty; screens are whole (black) Spectrum screens, as the main window
+    // shows them once the scan has reloaded it.
+    void make(const QString& relative) {
+        const bool screen = relative.endsWith(QLatin1String(".scr"), Qt::CaseInsensitive);
+        makeFile(at(relative), screen ? QByteArray(6912, '\0') : QByteArray());
+    }
 
     // Scan on the Utilities tab, the folder chooser answered with `folder`.
     scan::frmScan* open(const QString& folder);

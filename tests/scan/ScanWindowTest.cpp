@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QProgressBar>
@@ -298,6 +299,21 @@ TEST_F(ScanTest, AnImportedGameGetsItsFileAndNoNewGameIsWritten) {
                                         "Skipped: 1"}));
 }
 
+// The reload after a scan selects the list's first game; the fields must show it, or a Save
+// would write the game shown before the scan over it.
+TEST_F(ScanTest, AfterTheScanTheMainWindowShowsTheGameItSelects) {
+    insertGame(program.db(), {.title = "Zynaps", .publisher = "Hewson", .year = "1987"});
+    make("Ant Attack (1983)(Quicksilva).tap");
+    app::frmMain& m = startMain();
+    EXPECT_EQ(lineEdit(&m, "txtGame")->text(), "Zynaps");
+
+    start(open(collection.path()));
+    EXPECT_EQ(m.iSelected_Item, 1);
+    EXPECT_EQ(lineEdit(&m, "txtGame")->text(), "Ant Attack");
+    EXPECT_EQ(lineEdit(&m, "txtYear")->text(), "1983");
+    EXPECT_EQ(m.lblTitle->text(), "Selected Game: Ant Attack by Quicksilva");
+}
+
 TEST_F(ScanTest, AFolderWithoutGameFilesSaysSoAndWritesNothing) {
     make("readme.txt");
     make("Jetpac.scr");
@@ -399,7 +415,11 @@ TEST_F(ManyGames, AFolderThatDisappearsEndsTheScanCleanly) {
         if (removed || !line.startsWith("Added game:")) return;
         removed = QDir(collection.path()).removeRecursively();
     });
-    start(w);
+    // Yes to the question; the reloaded main window then shows the first game, whose screen
+    // went with the folder: No keeps the reference.
+    prompts.yes();
+    prompts.no();
+    w->cmdAction[0]->click();
     ASSERT_TRUE(removed);
 
     const qint64 n = written();
@@ -412,7 +432,9 @@ TEST_F(ManyGames, AFolderThatDisappearsEndsTheScanCleanly) {
                   .arg(n, 3, 10, QLatin1Char('0')));
     EXPECT_FALSE(w->running());
     EXPECT_TRUE(button(w, "cmdAction(1)")->isEnabled());
-    EXPECT_EQ(prompts.messages().size(), 1u); // only the question
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    EXPECT_EQ(prompts.messages()[1].title, "Image: Game 000 (1985)(Pub) (SCRSHOT)");
+    EXPECT_TRUE(prompts.messages()[1].text.startsWith("There was an error loading the image."));
 }
 
 } // namespace

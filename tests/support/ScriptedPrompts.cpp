@@ -5,7 +5,11 @@
 
 namespace testing_support {
 
-ScriptedPrompts::~ScriptedPrompts() = default;
+// An answer a test queued and no box took means the program did not ask what the test
+// expected: a failure of that test.
+ScriptedPrompts::~ScriptedPrompts() {
+    expectAllUsed();
+}
 
 ui::Answer ScriptedPrompts::message(const QString& text, const QString& title, ui::Buttons buttons,
                                     ui::Icon icon) {
