@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 namespace app {
 
@@ -50,19 +49,18 @@ void frmMain::Set_Picture_Buttons(const QString& pattern) {
         buttons[i]->setEnabled(pattern[i] == QLatin1Char('1'));
 }
 
-QTreeWidget* frmMain::lvwGame() const {
+records::GameListView* frmMain::lvwGame() const {
     return gameDetails().lvwGame;
 }
 
-QTreeWidgetItem* frmMain::selectedItem() const {
-    QTreeWidget* list = lvwGame();
-    if (iSelected_Item < 1 || iSelected_Item > list->topLevelItemCount()) return nullptr;
-    return list->topLevelItem(iSelected_Item - 1);
+std::optional<records::ListedGame> frmMain::selectedGame() const {
+    if (iSelected_Item < 1 || iSelected_Item > lvwGame()->count()) return std::nullopt;
+    return lvwGame()->game(iSelected_Item);
 }
 
 QString frmMain::selectedGameTag() const {
-    QTreeWidgetItem* item = selectedItem();
-    return item ? item->data(0, Qt::UserRole).toString() : QString();
+    const std::optional<records::ListedGame> game = selectedGame();
+    return game ? QString::number(game->id) : QString();
 }
 
 QVariant frmMain::selectedGameId() const {
@@ -70,10 +68,15 @@ QVariant frmMain::selectedGameId() const {
     return tag.isEmpty() ? QVariant() : QVariant(tag.toLongLong());
 }
 
-void frmMain::Set_Title_Line(QTreeWidgetItem* item) {
-    if (!item) return;
-    lblTitle->setText(QStringLiteral("Selected Game: ") + item->text(0) + QStringLiteral(" by ") +
-                      item->text(1));
+void frmMain::Set_Title_Line(int item) {
+    if (item < 1 || item > lvwGame()->count()) return;
+    const records::ListedGame game = lvwGame()->game(item);
+    lblTitle->setText(QStringLiteral("Selected Game: ") + game.title + QStringLiteral(" by ") +
+                      game.publisher);
+}
+
+void frmMain::clearGameList() {
+    gameDetails().clearGameList();
 }
 
 bool frmMain::Load_All_Games() {
@@ -89,7 +92,7 @@ void frmMain::Select_Game() {
     gameDetails().Select_Game();
 }
 bool frmMain::Has_Games() const {
-    return lvwGame()->topLevelItemCount() > 0;
+    return lvwGame()->count() > 0;
 }
 void frmMain::Put_Game() {
     gameDetails().Put_Game();

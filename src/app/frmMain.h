@@ -1,16 +1,17 @@
 #pragma once
 
+#include "records/ListedGame.h"
+
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace db {
 class Recordset;
@@ -21,6 +22,7 @@ class Prompts;
 namespace records {
 class GameDetailsPage;
 class ControlsPage;
+class GameListView;
 } // namespace records
 namespace reviews {
 class ReviewsPage;
@@ -81,18 +83,21 @@ public:
     void Clear_Game_Fields();
     void Set_Default_Issues();
 
-    // "Selected Game: <title> by <publisher>" for a list item.
-    void Set_Title_Line(QTreeWidgetItem* item);
+    // Empties the game list and the filter box over it (without refilling the list).
+    void clearGameList();
 
-    // Item iSelected_Item of the game list, or null when the index is outside 1..count.
-    QTreeWidgetItem* selectedItem() const;
+    // "Selected Game: <title> by <publisher>" for game-list item `item` (1-based).
+    void Set_Title_Line(int item);
+
+    // Item iSelected_Item of the game list; none when the index is outside 1..count.
+    std::optional<records::ListedGame> selectedGame() const;
     // The selected game's ID as stored in its item's tag; empty when there is none.
     QString selectedGameTag() const;
     // The same ID as a value for a statement: null when no game is selected.
     QVariant selectedGameId() const;
 
     // The game list on the Game Details page.
-    QTreeWidget* lvwGame() const;
+    records::GameListView* lvwGame() const;
 
     // Tabs: changing the current tab from code runs the tab handling, as a click does.
     void setCurrentTab(int index);

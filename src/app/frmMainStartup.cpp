@@ -53,7 +53,7 @@ void frmMain::Form_Load() {
         Set_Default_Issues();
         if (Has_Games()) {
             Put_Game();
-            Set_Title_Line(selectedItem());
+            Set_Title_Line(iSelected_Item);
             Set_Action_Buttons(QStringLiteral("11111"));
             Set_Picture_Buttons(QStringLiteral("111"));
         } else {
@@ -112,7 +112,7 @@ bool frmMain::Load_All() {
         ui::BusyCursor busy;
         Set_Action_Buttons(QStringLiteral("00101"));
         Set_Picture_Buttons(QStringLiteral("000"));
-        lvwGame()->clear();
+        clearGameList();
         gameDetails().Clear_Lookup_Lists();
         setCurrentTab(0);
         gameDetails().Load_All_Games();
@@ -124,7 +124,7 @@ bool frmMain::Load_All() {
         files().Load_Emulator_List();
         iSelected_Item = 1;
         // As after any load, the first game is the list's selected item.
-        if (Has_Games()) lvwGame()->setCurrentItem(lvwGame()->topLevelItem(0));
+        if (Has_Games()) lvwGame()->selectItem(1);
         Show_Record_Counts();
     } catch (const db::DbError& e) {
         prompts_.message(e.description, QStringLiteral("Load_All"), ui::Buttons::Ok,
@@ -141,7 +141,7 @@ bool frmMain::Refresh_All() {
     // another game than the selected first one.
     if (Has_Games()) {
         Put_Game();
-        Set_Title_Line(selectedItem());
+        Set_Title_Line(iSelected_Item);
     } else {
         Clear_Game_Fields();
     }

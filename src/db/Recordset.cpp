@@ -13,6 +13,7 @@ struct Recordset::State {
     bool cached = false; // after moveLast the row lives in `row`, the statement is done
     std::vector<Value> row;
     QHash<QString, int> columns; // case-folded name -> first column of that name
+    QByteArray utf8;             // what utf8() returned last for a cached row
     QStringList names;
 };
 
@@ -153,6 +154,25 @@ QString Recordset::text(int column) const {
     if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return QString();
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
                              sqlite3_column_bytes(stmt, column));
+}
+
+QByteArrayView Recordset::utf8(int column) const {
+    requireOpen();
+    if (state_->eof) throw DbError(kNoCurrentRecord, QStringLiteral("No current record."));
+    if (state_->cached) {
+        state_->utf8 = state_->row.at(size_t(column)).toString().toUtf8();
+        return state_->utf8;
+    }
+    sqlite3_stmt* stmt = state_->stmt;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
+}
+
+qint64 Recordset::integer(int column) const {
+    requireOpen();
+    if (state_->eof) throw DbError(kNoCurrentRecord, QStringLiteral("No current record."));
+    if (state_->cached) return state_->row.at(size_t(column)).toInt64();
+    return sqlite3_column_int64(state_->stmt, column);
 }
 
 Value Recordset::field(const QString& name) const {

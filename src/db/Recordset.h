@@ -2,6 +2,8 @@
 
 #include "db/Value.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,12 @@ public:
     Value field(int column) const;
     // The same value read straight as text (null reads as empty), for loops over many rows.
     QString text(int column) const;
+    // The same text as the engine holds it (UTF-8), valid until the record set moves on: for
+    // loops that keep the text somewhere of their own.
+    QByteArrayView utf8(int column) const;
+    // The same value read straight as a whole number (null and text that is no number read
+    // as 0), for loops over many rows.
+    qint64 integer(int column) const;
     bool hasField(const QString& name) const;
     // The position of a column, for reading many rows without looking the name up each time.
     int indexOf(const QString& name) const;

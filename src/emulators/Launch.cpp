@@ -79,19 +79,18 @@ void FilesPage::buildLoadGameMenu() {
     Exit = LoadGame->addAction(QStringLiteral("Exit"));
     Exit->setObjectName(QStringLiteral("Exit"));
 
-    QTreeWidget* list = main_.lvwGame();
-    connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { lvwGame_DblClick(); });
+    records::GameListView* list = main_.lvwGame();
+    connect(list, &records::GameListView::itemDoubleClicked, this, [this] { lvwGame_DblClick(); });
     connect(list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { lvwGame_MouseUp(pos); });
 }
 
 void FilesPage::lvwGame_DblClick() {
-    QTreeWidget* list = main_.lvwGame();
-    if (list->topLevelItemCount() == 0) return;
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    if (selected.isEmpty()) return;
-    main_.iSelected_Item = list->indexOfTopLevelItem(selected.first()) + 1;
-    if (main_.iSelected_Item <= 0) return;
+    records::GameListView* list = main_.lvwGame();
+    if (list->count() == 0) return;
+    const int selected = list->selectedItem();
+    if (selected == 0) return;
+    main_.iSelected_Item = selected;
     try {
         Launch_Game();
     } catch (const db::DbError& e) {
@@ -159,12 +158,12 @@ bool FilesPage::Run_Emulator(const QString& name, const QString& emulatorPath,
 }
 
 void FilesPage::lvwGame_MouseUp(const QPoint& pos) {
-    QTreeWidget* list = main_.lvwGame();
-    if (list->topLevelItemCount() == 0) return;
+    records::GameListView* list = main_.lvwGame();
+    if (list->count() == 0) return;
     // The toolkit moves the highlight to the item under the pointer; make it the selected
     // game as a click would, so the menu starts the game the user sees marked.
-    QTreeWidgetItem* under = list->itemAt(pos);
-    if (under && under != main_.selectedItem()) main_.gameDetails().lvwGame_ItemClick(under);
+    const int under = list->itemAt(pos);
+    if (under > 0 && under != main_.iSelected_Item) main_.gameDetails().lvwGame_ItemClick(under);
     QMenu* submenus[] = {LoadGameSNA, LoadGameZ80, LoadGameTAP, LoadGameTZX};
     try {
         db::Recordset rs = general::connection().openRecordset(

@@ -221,7 +221,7 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
     }
     main.files().romBox(romType - 1)->setText(f);
     main.prompts().message(QStringLiteral("Game: ") + f + QStringLiteral(" added to ") +
-                               main.selectedItem()->text(0),
+                               main.selectedGame()->title,
                            QString(), ui::Buttons::Ok, ui::Icon::None);
     return true;
 }

@@ -149,7 +149,7 @@ void NotesPokesPage::lvwPokes_ItemClick() {
 }
 
 void NotesPokesPage::cmdPoke_Click(int index) {
-    if (!main_.selectedItem()) {
+    if (!main_.selectedGame()) {
         main_.prompts().message(QStringLiteral("Please Save the Game Details before adding Pokes."),
                                 QStringLiteral("Cannot Add Poke"), ui::Buttons::Ok,
                                 ui::Icon::Information);

@@ -10,13 +10,12 @@
 #include <QCompleter>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace records {
@@ -50,21 +49,12 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
 GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
     setObjectName(QStringLiteral("pageGameDetails"));
 
+    txtFilter = new FilterBox(this);
+    txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    txtFilter->setPlaceholderText(QStringLiteral("Title, publisher or author"));
+    txtFilter->setClearButtonEnabled(true);
     lvwGame = new GameListView(this);
     lvwGame->setObjectName(QStringLiteral("lvwGame"));
-    lvwGame->setHeaderLabels(
-        {QStringLiteral("Game"), QStringLiteral("Publisher"), QStringLiteral("Year")});
-    lvwGame->setRootIsDecorated(false);
-    lvwGame->setUniformRowHeights(true);
-    lvwGame->setAlternatingRowColors(true);
-    lvwGame->setAllColumnsShowFocus(true);
-    lvwGame->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwGame->setSortingEnabled(false);
-    lvwGame->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvwGame->header()->setStretchLastSection(false);
-    lvwGame->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    lvwGame->header()->resizeSection(1, 200);
-    lvwGame->header()->resizeSection(2, 56);
 
     txtGame = lineEdit(this, "txtGame", 50);
     cboPublisher = editableCombo(this, "cboPublisher");
@@ -94,6 +84,13 @@ GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
     form->addRow(QStringLiteral("Language:"), cboLanguage);
 
     auto* layout = new QVBoxLayout(this);
+    auto* filter = new QHBoxLayout;
+    auto* lblFilter = new QLabel(QStringLiteral("Filter:"), this);
+    lblFilter->setObjectName(QStringLiteral("lblFilter"));
+    lblFilter->setBuddy(txtFilter);
+    filter->addWidget(lblFilter);
+    filter->addWidget(txtFilter, 1);
+    layout->addLayout(filter);
     layout->addWidget(lvwGame, 1);
     auto* details = new QHBoxLayout;
     details->addLayout(form, 1);
@@ -104,15 +101,25 @@ GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
     layout->addLayout(details);
 
     connect(cmdReload, &QPushButton::clicked, this, &GameDetailsPage::cmdReload_Click);
-    connect(lvwGame, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { lvwGame_ItemClick(item); });
+    connect(lvwGame, &GameListView::itemClicked, this, &GameDetailsPage::lvwGame_ItemClick);
     connect(lvwGame, &GameListView::itemChosenByKey, this, &GameDetailsPage::lvwGame_ItemClick);
+    connect(txtFilter, &QLineEdit::textChanged, this, &GameDetailsPage::txtFilter_Change);
+    // Ctrl+F from anywhere in the main window.
+    auto* find = new QShortcut(QKeySequence::Find, &main_);
+    connect(find, &QShortcut::activated, this, [this] {
+        main_.setCurrentTab(0);
+        txtFilter->setFocus(Qt::ShortcutFocusReason);
+        txtFilter->selectAll();
+    });
 }
 
-void GameListView::keyPressEvent(QKeyEvent* event) {
-    QTreeWidgetItem* before = currentItem();
-    QTreeWidget::keyPressEvent(event);
-    if (currentItem() && currentItem() != before) emit itemChosenByKey(currentItem());
+void FilterBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        !text().isEmpty()) {
+        clear();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void GameDetailsPage::wireMainWindow() {

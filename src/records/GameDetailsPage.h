@@ -1,13 +1,13 @@
 #pragma once
 
+#include "records/GameListView.h"
+
+#include <QLineEdit>
 #include <QString>
-#include <QTreeWidget>
 #include <QWidget>
 
 class QComboBox;
-class QLineEdit;
 class QPushButton;
-class QTreeWidgetItem;
 
 namespace app {
 class frmMain;
@@ -18,23 +18,20 @@ class Recordset;
 
 namespace records {
 
-// The game list. Selecting an item with the keyboard counts as clicking it.
-class GameListView : public QTreeWidget {
+// The filter box over the game list: Escape empties it.
+class FilterBox : public QLineEdit {
     Q_OBJECT
 public:
-    using QTreeWidget::QTreeWidget;
-
-signals:
-    void itemChosenByKey(QTreeWidgetItem* item);
+    using QLineEdit::QLineEdit;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Tab "Game Details": the game list with the shown game's title, publisher, authors, type,
-// year, price and language, and the Reload button. Its procedures also fill the lookup
-// and issue lists, show a game across the first four tabs, and add, save and delete games
-// through the main window's action buttons.
+// Tab "Game Details": the filter box and the game list with the shown game's title,
+// publisher, authors, type, year, price and language, and the Reload button. Its procedures
+// also fill the lookup and issue lists, show a game across the first four tabs, and add, save
+// and delete games through the main window's action buttons.
 class GameDetailsPage : public QWidget {
     Q_OBJECT
 public:
@@ -50,8 +47,13 @@ public:
     void Show_Record_Counts();
     void Select_Game();
     void Remove_Selected_Game();
-    void lvwGame_ItemClick(QTreeWidgetItem* item);
+    void lvwGame_ItemClick(int item);
     void cmdRecord_Click(int index);
+    // Empties the list and, without refilling it, the filter box: whatever fills the list
+    // next (a load, a search) fills it unfiltered.
+    void clearGameList();
+    // Refills the list with the games matching the filter box and shows the first of them.
+    void txtFilter_Change();
 
     // Lookup and issue lists.
     void Clear_Lookup_Lists();
@@ -81,6 +83,7 @@ public:
     void Update_Game_List(const QString& mode);
     bool Delete_Game();
 
+    FilterBox* txtFilter = nullptr;
     GameListView* lvwGame = nullptr;
     QLineEdit* txtGame = nullptr;
     QComboBox* cboPublisher = nullptr;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <algorithm>
 
 namespace records {
@@ -205,23 +204,16 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
     if (mode == QLatin1String("Edit")) {
         const QString tag = main_.selectedGameTag();
         if (tag.isEmpty()) return;
-        const qint64 id = tag.toLongLong();
-        for (int i = 0; i < lvwGame->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = lvwGame->topLevelItem(i);
-            if (item->data(0, Qt::UserRole).toLongLong() != id) continue;
-            item->setText(0, T(txtGame));
-            item->setText(1, T(cboPublisher));
-            item->setText(2, T(txtYear));
-            break;
-        }
+        lvwGame->games().updateGame({tag.toLongLong(), T(txtGame), T(cboPublisher), T(txtYear)},
+                                    T(cboAuthor));
         return;
     }
     // The highest ID of the table may be another writer's row: take the one our INSERT made.
-    const qint64 id = insertedId_;
-    auto* item = new QTreeWidgetItem({T(txtGame), T(cboPublisher), T(txtYear)});
-    lvwGame->addTopLevelItem(item);
-    main_.iSelected_Item = lvwGame->topLevelItemCount();
-    item->setData(0, Qt::UserRole, id);
+    // With a filter set, the new game is listed whether it matches or not, until the filter
+    // changes.
+    lvwGame->games().appendNewGame({insertedId_, T(txtGame), T(cboPublisher), T(txtYear)},
+                                   T(cboAuthor));
+    main_.iSelected_Item = lvwGame->count();
 }
 
 void GameDetailsPage::deleteClicked() {
@@ -247,8 +239,7 @@ void GameDetailsPage::deleteClicked() {
     // The deleted game's place now holds its neighbour: no game is selected until the user
     // picks one, so nothing meant for the deleted game lands on another.
     main_.iSelected_Item = 0;
-    lvwGame->clearSelection();
-    lvwGame->setCurrentItem(nullptr);
+    lvwGame->selectItem(0);
     Show_Record_Counts();
 }
 

@@ -11,51 +11,77 @@
 #include "ui/BusyCursor.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
 
 namespace records {
 
 bool GameDetailsPage::Load_All_Games() {
-    // Every game, with its publisher when that row exists. Reading the table straight through
-    // and sorting is cheaper than walking the title index, which visits the rows at random;
-    // equal titles stay in the order they were added.
-    db::Recordset rs = general::connection().openRecordset(QStringLiteral(
-        "SELECT Publishers.PublisherName,Game.Game,Game.Year,Game.ID FROM Game NOT INDEXED "
-        "LEFT JOIN Publishers ON Publishers.PublisherCode = Game.Publisher ORDER BY Game, "
-        "Game.ID;"));
-    if (rs.eof()) return false;
-    Add_Games_Listview(rs);
+    db::Database& db = general::connection();
+    GameListModel& list = lvwGame->games();
+    const qint64 expected =
+        db.openRecordset(QStringLiteral("SELECT count(*) FROM Game;")).field(0).toInt64();
+    list.beginCatalogue(expected);
+    // The names by their codes; a game whose code has no row shows no name.
+    auto names = [&](const char* sql) {
+        QHash<qint64, int> keys;
+        db::Recordset rs = db.openRecordset(QLatin1String(sql));
+        for (; !rs.eof(); rs.moveNext())
+            keys.insert(rs.integer(0), list.addName(rs.text(1)));
+        return keys;
+    };
+    const QHash<qint64, int> publishers =
+        names("SELECT PublisherCode, PublisherName FROM Publishers;");
+    const QHash<qint64, int> authors = names("SELECT AuthorCode, AuthorName FROM Authors;");
+    // The table read straight through, in the order of the IDs (walking the title index for
+    // whole rows visits the table at random, and sorting the rows costs the engine more than
+    // the rest of the load).
+    db::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT ID, Game, Year, Publisher, Author FROM Game ORDER BY ID;"));
+    // A null code names no row, not the row of code 0.
+    auto name = [&rs](int column, const QHash<qint64, int>& keys) {
+        const qint64 code = rs.integer(column);
+        return code == 0 && rs.field(column).isNull() ? -1 : keys.value(code, -1);
+    };
+    for (; !rs.eof(); rs.moveNext())
+        list.addGame(rs.integer(0), rs.utf8(1), rs.utf8(2), name(3, publishers), name(4, authors));
+    rs.close();
+    // The title index gives the engine's order of the titles without touching the table.
+    std::vector<qint64> byTitle;
+    byTitle.reserve(size_t(expected));
+    db::Recordset ids = db.openRecordset(QStringLiteral("SELECT ID FROM Game ORDER BY Game, ID;"));
+    for (; !ids.eof(); ids.moveNext())
+        byTitle.push_back(ids.integer(0));
+    list.endCatalogue(byTitle);
+    if (list.count() == 0) return false;
     // A freshly loaded list has its first game marked, the one start-up shows.
-    lvwGame->setCurrentItem(lvwGame->topLevelItem(0));
+    lvwGame->selectItem(1);
     return true;
 }
 
 void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
-    // Items are built first and handed to the list in one go: far cheaper for big lists.
-    QList<QTreeWidgetItem*> items;
     const int game = recset.indexOf(QStringLiteral("Game"));
     const int publisher = recset.indexOf(QStringLiteral("PublisherName"));
     const int year = recset.indexOf(QStringLiteral("Year"));
     const int id = recset.indexOf(QStringLiteral("ID"));
+    QList<ListedGame> games;
     QStringList titles;
-    while (!recset.eof()) {
-        titles << recset.text(game);
-        auto* item = new QTreeWidgetItem(
-            QStringList{titles.back(), recset.text(publisher), recset.text(year)});
-        item->setData(0, Qt::UserRole, recset.field(id).toInt64());
-        items.append(item);
-        recset.moveNext();
+    for (; !recset.eof(); recset.moveNext()) {
+        games.append({recset.field(id).toInt64(), recset.text(game), recset.text(publisher),
+                      recset.text(year)});
+        titles << games.back().title;
     }
     // The queries sort titles by the engine's letter-case rule, which knows A to Z only.
-    db::putInNameOrder(items, titles);
-    lvwGame->addTopLevelItems(items);
+    db::putInNameOrder(games, titles);
+    lvwGame->games().appendGames(games);
 }
 
 void GameDetailsPage::Show_Record_Counts() {
-    int count = lvwGame->topLevelItemCount();
+    const int count = lvwGame->count();
     if (count > 0) {
         main_.txtCurrentRec->setText(QString::number(main_.iSelected_Item));
         main_.txtTotalRec->setText(QString::number(count));
@@ -66,10 +92,10 @@ void GameDetailsPage::Show_Record_Counts() {
 }
 
 void GameDetailsPage::Select_Game() {
-    QTreeWidgetItem* item = main_.selectedItem();
-    if (!item) return;
+    const int item = main_.iSelected_Item;
+    if (item < 1 || item > lvwGame->count()) return;
     lvwGame->scrollToItem(item);
-    lvwGame->setCurrentItem(item);
+    lvwGame->selectItem(item);
     lvwGame->setFocus();
     Put_Game();
     main_.Set_Title_Line(item);
@@ -77,12 +103,12 @@ void GameDetailsPage::Select_Game() {
 }
 
 void GameDetailsPage::Remove_Selected_Game() {
-    if (QTreeWidgetItem* item = main_.selectedItem()) delete item;
+    lvwGame->games().removeItem(main_.iSelected_Item);
 }
 
-void GameDetailsPage::lvwGame_ItemClick(QTreeWidgetItem* item) {
-    if (!item) return;
-    main_.iSelected_Item = lvwGame->indexOfTopLevelItem(item) + 1;
+void GameDetailsPage::lvwGame_ItemClick(int item) {
+    if (item < 1 || item > lvwGame->count()) return;
+    main_.iSelected_Item = item;
     // The emulators page follows this index to the game's default.
     main_.files().cboEmulator->setCurrentIndex(0);
     if (main_.iSelected_Item > 0) {
@@ -92,6 +118,47 @@ void GameDetailsPage::lvwGame_ItemClick(QTreeWidgetItem* item) {
     Show_Record_Counts();
     main_.Set_Action_Buttons(QStringLiteral("11111"));
     main_.Set_Picture_Buttons(QStringLiteral("111"));
+}
+
+void GameDetailsPage::clearGameList() {
+    const QSignalBlocker quiet(txtFilter);
+    txtFilter->clear();
+    lvwGame->clear();
+}
+
+void GameDetailsPage::txtFilter_Change() {
+    const QString filter = txtFilter->text();
+    // Emptying the filter keeps the game on show when the whole list holds it.
+    const qint64 shown = filter.trimmed().isEmpty() ? main_.selectedGameId().toLongLong() : 0;
+    lvwGame->games().showMatching(filter);
+    try {
+        const int kept = shown ? lvwGame->findId(shown) : 0;
+        if (kept > 0) {
+            main_.iSelected_Item = kept;
+            lvwGame->selectItem(kept);
+            lvwGame->scrollToItem(kept, QAbstractItemView::PositionAtCenter);
+        } else if (lvwGame->count() > 0) {
+            // As after a search with All Matches: the first game found is shown.
+            main_.iSelected_Item = 1;
+            lvwGame->selectItem(1);
+            lvwGame->scrollToItem(1);
+            Put_Game();
+        } else {
+            main_.iSelected_Item = 0;
+            Clear_Game_Fields();
+            main_.Set_Action_Buttons(QStringLiteral("00111"));
+            main_.lblTitle->setText(filter.trimmed().isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("No games match the filter."));
+            Show_Record_Counts();
+            return;
+        }
+        main_.Set_Action_Buttons(QStringLiteral("11111"));
+        Show_Record_Counts();
+        main_.Set_Title_Line(main_.iSelected_Item);
+    } catch (const db::DbError& e) {
+        general::showError(main_.prompts(), e);
+    }
 }
 
 void GameDetailsPage::cmdRecord_Click(int index) {
@@ -119,7 +186,7 @@ void GameDetailsPage::cmdRecord_Click(int index) {
     }
     // The counters may still show a game while no game is selected (after Add): never step
     // outside the list.
-    const int count = lvwGame->topLevelItemCount();
+    const int count = lvwGame->count();
     if (count == 0) return;
     main_.iSelected_Item = std::clamp(target, 1, count);
     Select_Game();

@@ -4,6 +4,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -91,23 +92,20 @@ void frmReviews::lvwReviews_DblClick() {
     if (!chosen) return;
     const QString id = chosen->data(0, Qt::UserRole).toString();
 
-    QTreeWidget* games = main_.lvwGame();
-    for (int i = 0; i < games->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = games->topLevelItem(i);
-        if (item->data(0, Qt::UserRole).toString() != id) continue;
-        main_.iSelected_Item = i + 1;
-        try {
-            // Selects and shows the game, sets the title line and keeps the record
-            // counters in step with the new selection.
-            main_.Select_Game();
-        } catch (const db::DbError& e) {
-            main_.prompts().message(e.description, QString(), ui::Buttons::Ok, ui::Icon::None);
-        }
-        accept();
-        if (!remain) main_.setCurrentTab(0);
-        games->scrollToItem(item);
-        return;
+    records::GameListView* games = main_.lvwGame();
+    const int item = games->findId(id.toLongLong());
+    if (item == 0) return;
+    main_.iSelected_Item = item;
+    try {
+        // Selects and shows the game, sets the title line and keeps the record
+        // counters in step with the new selection.
+        main_.Select_Game();
+    } catch (const db::DbError& e) {
+        main_.prompts().message(e.description, QString(), ui::Buttons::Ok, ui::Icon::None);
     }
+    accept();
+    if (!remain) main_.setCurrentTab(0);
+    games->scrollToItem(item);
 }
 
 } // namespace reviews

@@ -4,11 +4,11 @@
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/JetLike.h"
+#include "records/GameListView.h"
 #include "search/frmSearch.h"
 #include "ui/Prompts.h"
 
 #include <QLineEdit>
-#include <QTreeWidget>
 
 namespace search {
 
@@ -102,7 +102,7 @@ bool frmSearch::findAll(int criterion) {
         Build_Search_SQL(QLatin1String(kCriteria[criterion].word)), {searchPattern()});
     // Nothing found: the main list keeps what it shows.
     if (rs.eof()) return false;
-    main_.lvwGame()->clear();
+    main_.clearGameList();
     main_.Add_Games_Listview(rs);
     return true;
 }
@@ -112,13 +112,13 @@ bool frmSearch::findFirst(int criterion) {
     if (column < 0) return false;
     // A plain prefix test: wildcard characters mean themselves here.
     const QString text = txtSearch->text();
-    QTreeWidget* list = main_.lvwGame();
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list->topLevelItem(i);
-        if (item->text(column).left(text.size()).compare(text, Qt::CaseInsensitive) != 0) continue;
+    records::GameListView* list = main_.lvwGame();
+    for (int item = 1; item <= list->count(); ++item) {
+        if (list->text(item, column).left(text.size()).compare(text, Qt::CaseInsensitive) != 0)
+            continue;
         list->scrollToItem(item);
-        main_.iSelected_Item = i + 1;
-        list->setCurrentItem(item);
+        main_.iSelected_Item = item;
+        list->selectItem(item);
         return true;
     }
     return false;
@@ -154,12 +154,11 @@ void frmSearch::Run_Search(int criterion) {
         return;
     }
 
-    QTreeWidget* list = main_.lvwGame();
+    records::GameListView* list = main_.lvwGame();
     if (all) {
         main_.iSelected_Item = 1;
-        QTreeWidgetItem* first = list->topLevelItem(0);
-        list->scrollToItem(first);
-        list->setCurrentItem(first);
+        list->scrollToItem(1);
+        list->selectItem(1);
     }
     main_.Put_Game();
     main_.Set_Action_Buttons(QStringLiteral("11111"));
@@ -168,7 +167,7 @@ void frmSearch::Run_Search(int criterion) {
 
     QDialog::accept();
     list->setFocus();
-    main_.Set_Title_Line(main_.selectedItem());
+    main_.Set_Title_Line(main_.iSelected_Item);
 }
 
 } // namespace search

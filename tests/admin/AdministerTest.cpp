@@ -2,6 +2,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "records/Lookups.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
@@ -76,16 +77,16 @@ TEST_F(Administer, AmendedPublisherIsStoredTrimmedAndMainListsRefreshOnLeaving) 
               1);
     EXPECT_TRUE(w.bAdministered);
     // The game list still shows the old name until the tab is left.
-    auto jetpac = w.lvwGame()->findItems("Jetpac", Qt::MatchExactly);
+    auto jetpac = w.lvwGame()->itemsTitled("Jetpac");
     ASSERT_EQ(jetpac.size(), 1);
-    EXPECT_EQ(jetpac.first()->text(1), "Ultimate");
+    EXPECT_EQ(w.lvwGame()->text(jetpac.first(), 1), "Ultimate");
 
     prompts.ok();
     w.setCurrentTab(0);
     EXPECT_EQ(prompts.last().title, "Refreshing database");
-    jetpac = w.lvwGame()->findItems("Jetpac", Qt::MatchExactly);
+    jetpac = w.lvwGame()->itemsTitled("Jetpac");
     ASSERT_EQ(jetpac.size(), 1);
-    EXPECT_EQ(jetpac.first()->text(1), "Ultimate's Play");
+    EXPECT_EQ(w.lvwGame()->text(jetpac.first(), 1), "Ultimate's Play");
     EXPECT_GE(combo(&w, "cboPublisher")->findText("Ultimate's Play"), 0);
     EXPECT_LT(combo(&w, "cboPublisher")->findText("Ultimate"), 0);
 }
@@ -133,7 +134,7 @@ TEST_F(Administer, DeletingATypeRemovesItsGamesButNotTheirPokesAndPictures) {
     prompts.ok();
     w.setCurrentTab(0);
     EXPECT_EQ(prompts.last().title, "Refreshing database");
-    EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 1);
+    EXPECT_EQ(w.lvwGame()->count(), 1);
 }
 
 // Leaving the tab reloads the list with its first game selected; the fields must show that

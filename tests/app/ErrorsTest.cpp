@@ -34,10 +34,9 @@ void clickTab(app::frmMain& w, int index) {
     clickWidget(bar, bar->tabRect(index).center());
 }
 
-void clickListItem(QTreeWidget* list, int row) {
-    QTreeWidgetItem* item = list->topLevelItem(row);
-    ASSERT_TRUE(item);
-    clickWidget(list->viewport(), list->visualItemRect(item).center());
+void clickListItem(records::GameListView* list, int row) {
+    ASSERT_LT(row, list->count());
+    clickWidget(list->viewport(), list->itemRect(row + 1).center());
 }
 
 // An object whose handling of one event fails the way a handler might.

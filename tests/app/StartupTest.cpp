@@ -2,6 +2,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -202,7 +203,7 @@ TEST_F(Startup, DocumentationAndReload) {
 
     general::connection().execute("INSERT INTO Game (Game) VALUES ('Atic Atac');");
     click(&w, "cmdReload");
-    EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvwGame()->count(), 2);
     EXPECT_EQ(w.iSelected_Item, 1);
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Atic Atac");
 }

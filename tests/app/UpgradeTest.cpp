@@ -1,6 +1,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Version.h"
+#include "records/GameListView.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -43,7 +44,7 @@ TEST(Upgrade, VersionOneReachesTheCurrentLayoutInThreeClicksAndThenLoads) {
     app::frmMain w(prompts);
     w.Form_Load();
     EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 1);
+    EXPECT_EQ(w.lvwGame()->count(), 1);
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Manic Miner");
     EXPECT_EQ(scalar(general::connection(), "SELECT priority FROM Configuration;").toString(),
               "1234");

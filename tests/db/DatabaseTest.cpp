@@ -130,6 +130,24 @@ TEST_F(DatabaseTest, NullsReadAsEmptyTextAndAreTestable) {
     EXPECT_FALSE(rs.field("Game").isNull());
 }
 
+// The readers for long loops give what field() gives, on a row being read and on the row
+// that moveLast keeps.
+TEST_F(DatabaseTest, FastReadersAgreeWithFields) {
+    db.execute("INSERT INTO Game (Game, Year, Publisher) VALUES (?, NULL, 7);",
+               {QString::fromUtf8("Éxodo")});
+    db.execute("INSERT INTO Game (Game, Year, Publisher) VALUES ('Zub', '1986', NULL);");
+    for (bool last : {false, true}) {
+        SCOPED_TRACE(last ? "after moveLast" : "while reading");
+        db::Recordset rs = db.openRecordset("SELECT Game, Year, Publisher FROM Game ORDER BY ID;");
+        if (last) rs.moveLast();
+        for (; !rs.eof(); rs.moveNext())
+            for (int column = 0; column < 3; ++column) {
+                EXPECT_EQ(QString::fromUtf8(rs.utf8(column)), rs.field(column).toString());
+                EXPECT_EQ(rs.integer(column), rs.field(column).toInt64());
+            }
+    }
+}
+
 TEST_F(DatabaseTest, MoveLastGivesTheNewestGameAndIdsOnlyGrow) {
     for (const char* title : {"Zzoom", "Ant Attack", "Manic Miner"})
         db.execute("INSERT INTO Game (Game) VALUES (?);", {QLatin1String(title)});

@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
+#include "records/GameListView.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeWidget>
 
 using namespace testing_support;
 
@@ -64,11 +64,9 @@ protected:
             QFile::remove(e + ".args");
     }
     void doubleClick(int index = 0) {
-        QTreeWidget* games = main().lvwGame();
-        QTreeWidgetItem* item = games->topLevelItem(index);
-        games->setCurrentItem(item);
-        item->setSelected(true);
-        emit games->itemDoubleClicked(item, 0);
+        records::GameListView* games = main().lvwGame();
+        games->selectItem(index + 1);
+        emit games->itemDoubleClicked(index + 1);
     }
     void rightClick() { emit main().lvwGame()->customContextMenuRequested(QPoint(4, 4)); }
     QAction* action(const QString& name) { return main().findChild<QAction*>(name); }
@@ -141,7 +139,7 @@ TEST_F(Launch, NothingQualifyingStartsNothingAndSaysNothing) {
     insertGame(program.db(), {.title = "A Game Without Files"});
     gameWithFiles("/games/mm.sna", "/games/mm.z80", "/games/mm.tap", "/games/mm.tzx");
     startMain();
-    ASSERT_EQ(main().lvwGame()->topLevelItem(0)->text(0), "A Game Without Files");
+    ASSERT_EQ(main().lvwGame()->text(1, 0), "A Game Without Files");
 
     // Defaults everywhere, but the first game has no file.
     setDefaults(1, 1, 1, 1);
@@ -341,10 +339,9 @@ TEST_F(Launch, RightClickActsOnTheGameUnderThePointer) {
     gameWithFiles("/games/mm.sna", "", "", ""); // "Manic Miner", second in the list
     app::frmMain& w = startMain();
     w.show();
-    QTreeWidget* games = w.lvwGame();
-    QTreeWidgetItem* second = games->topLevelItem(1);
+    records::GameListView* games = w.lvwGame();
     ASSERT_EQ(w.iSelected_Item, 1);
-    emit games->customContextMenuRequested(games->visualItemRect(second).center());
+    emit games->customContextMenuRequested(games->itemRect(2).center());
     EXPECT_EQ(w.iSelected_Item, 2);
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: Manic Miner by Ocean");
     EXPECT_TRUE(submenu("LoadGameSNA")->menuAction()->isEnabled());

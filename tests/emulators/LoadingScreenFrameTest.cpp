@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
+#include "records/GameListView.h"
 #include "spectrum/GameFiles.h"
 #include "spectrum/Scr.h"
 #include "support/Finders.h"
@@ -111,7 +112,7 @@ TEST_F(LoadingScreenFrame, BrokenFilesShowNoScreenAndNoBox) {
     addGame("E no files", {});
     app::frmMain& w = startOnFilesTab();
     for (int game = 0; game < 5; ++game) {
-        SCOPED_TRACE(w.lvwGame()->topLevelItem(game)->text(0).toStdString());
+        SCOPED_TRACE(w.lvwGame()->text(game + 1, 0).toStdString());
         if (game > 0) next();
         expectNone();
     }

@@ -2,6 +2,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -170,7 +171,7 @@ TEST_F(RomFiles, AGameNotYetSavedIsAskedToBeSavedFirst) {
 
 TEST_F(RomFiles, WithoutAGameTheButtonsDoNothing) {
     app::frmMain& w = startMain();
-    ASSERT_EQ(w.lvwGame()->topLevelItemCount(), 0);
+    ASSERT_EQ(w.lvwGame()->count(), 0);
     for (int row = 0; row < 4; ++row) {
         click(&w, QStringLiteral("cmdROMSelect(%1)").arg(row));
         click(&w, QStringLiteral("cmdROMRemove(%1)").arg(row));

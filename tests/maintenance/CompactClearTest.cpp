@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "maintenance/UtilitiesPage.h"
+#include "records/GameListView.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -189,7 +190,7 @@ TEST_F(Clear, AnsweringNoAtEitherQuestionChangesNothing) {
 
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(covers(), coversBefore);
-    EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvwGame()->count(), 2);
 }
 
 TEST_F(Clear, YesTwiceEmptiesGamesAndLookupsAndKeepsTheIssueLists) {
@@ -214,7 +215,7 @@ TEST_F(Clear, YesTwiceEmptiesGamesAndLookupsAndKeepsTheIssueLists) {
         EXPECT_EQ(after[i], before[i]) << kTables[i];
     EXPECT_EQ(covers(), 0);
 
-    EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 0);
+    EXPECT_EQ(w.lvwGame()->count(), 0);
     EXPECT_EQ(w.iSelected_Item, 0);
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "");
     for (const char* name : {"cboPublisher", "cboAuthor", "cboType", "cboLanguage"})
@@ -259,7 +260,7 @@ TEST_F(Clear, AFailurePartWayLeavesEverythingAsItWas) {
     EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(covers(), coversBefore);
-    EXPECT_EQ(w.lvwGame()->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvwGame()->count(), 2);
 }
 
 } // namespace

@@ -65,13 +65,13 @@ TEST_F(Editing, NewGameWithNewPublisherIsSavedAppendedAndOffered) {
     EXPECT_EQ(actions(), "00101");
 
     // Appended at the end, out of alphabetical order, with one apostrophe each.
-    ASSERT_EQ(games()->topLevelItemCount(), 3);
+    ASSERT_EQ(games()->count(), 3);
     EXPECT_EQ(row(3), QStringList({"Sam's Quest", "O'Neill Soft", "1986"}));
     EXPECT_EQ(w.iSelected_Item, 3);
     EXPECT_EQ(counters(), "3 of 3");
 
     db::Database& db = general::connection();
-    const qint64 id = games()->topLevelItem(2)->data(0, Qt::UserRole).toLongLong();
+    const qint64 id = games()->id(3);
     EXPECT_EQ(id, scalar(db, "SELECT max(ID) FROM Game").toInt64());
     EXPECT_EQ(gameColumn(id, "Game").toString(), "Sam's Quest");
     EXPECT_EQ(
@@ -119,9 +119,9 @@ TEST_F(Editing, NewGameItemCarriesTheNewestId) {
     prompts.ok();
     press("cmdAction(0)");
     const qint64 newest = scalar(general::connection(), "SELECT max(ID) FROM Game").toInt64();
-    ASSERT_EQ(games()->topLevelItemCount(), 4);
+    ASSERT_EQ(games()->count(), 4);
     EXPECT_EQ(row(4)[0], "Aardvark");
-    EXPECT_EQ(games()->topLevelItem(3)->data(0, Qt::UserRole).toLongLong(), newest);
+    EXPECT_EQ(games()->id(4), newest);
 }
 
 // Another program writing to the catalogue while "Game Saved" is up adds a row with a
@@ -144,9 +144,9 @@ TEST_F(Editing, NewGameItemKeepsItsOwnIdWhileAnotherProgramWrites) {
     const qint64 mine = scalar(db, "SELECT ID FROM Game WHERE Game='Knight Lore'").toInt64();
     const qint64 theirs = scalar(db, "SELECT ID FROM Game WHERE Game='Cookie'").toInt64();
     ASSERT_GT(theirs, mine);
-    ASSERT_EQ(games()->topLevelItemCount(), 2);
+    ASSERT_EQ(games()->count(), 2);
     EXPECT_EQ(row(2)[0], "Knight Lore");
-    EXPECT_EQ(games()->topLevelItem(1)->data(0, Qt::UserRole).toLongLong(), mine);
+    EXPECT_EQ(games()->id(2), mine);
 
     // The item shows and deletes its own game; the other program's game stays.
     clickGame(2);
@@ -232,7 +232,7 @@ TEST_F(Editing, EditedGameChangesItsListItemInPlace) {
 
     EXPECT_TRUE(prompts.shown.empty()); // an update saves silently
     EXPECT_EQ(actions(), "10101");
-    ASSERT_EQ(games()->topLevelItemCount(), 3);
+    ASSERT_EQ(games()->count(), 3);
     EXPECT_EQ(row(1), QStringList({"Ant Attack", "Quicksilva", "1983"}));
     EXPECT_EQ(row(2), QStringList({"Batty Deluxe", "Ocean", "1987"}));
     EXPECT_EQ(row(3), QStringList({"Cobra", "Ocean", "1985"}));
@@ -396,11 +396,11 @@ TEST_F(Editing, DeleteAsksThenRemovesTheGameButKeepsItsPokesAndPictures) {
     EXPECT_EQ(count("Game"), 2);
     EXPECT_EQ(count("Pokes"), 2);
     EXPECT_EQ(count("Pictures"), 1);
-    ASSERT_EQ(games()->topLevelItemCount(), 2);
+    ASSERT_EQ(games()->count(), 2);
     EXPECT_EQ(row(2)[0], "Cobra");
     EXPECT_EQ(w.iSelected_Item, 0); // Cobra moved up into the place: it is not selected
     EXPECT_EQ(counters(), "0 of 2");
-    EXPECT_TRUE(games()->selectedItems().isEmpty());
+    EXPECT_EQ(games()->selectedItem(), 0);
     EXPECT_EQ(shownTitle(), "");
     EXPECT_EQ(w.notesPokes().lvwPokes->topLevelItemCount(), 0);
 }
@@ -413,10 +413,10 @@ TEST_F(Editing, AfterDeletingTheLastItemTheRecordButtonsStartAgain) {
     prompts.yes();
     prompts.ok();
     press("cmdAction(1)");
-    ASSERT_EQ(games()->topLevelItemCount(), 2);
+    ASSERT_EQ(games()->count(), 2);
     EXPECT_EQ(w.iSelected_Item, 0);
     EXPECT_EQ(counters(), "0 of 2");
-    EXPECT_EQ(w.selectedItem(), nullptr);
+    EXPECT_FALSE(w.selectedGame());
 
     // Previous has nothing to go back from; next and last select a game again.
     w.setCurrentTab(0);
@@ -437,7 +437,7 @@ TEST_F(Editing, AfterDeletingTheLastItemTheRecordButtonsStartAgain) {
         prompts.ok();
         press("cmdAction(1)");
     }
-    EXPECT_EQ(games()->topLevelItemCount(), 0);
+    EXPECT_EQ(games()->count(), 0);
     EXPECT_EQ(w.iSelected_Item, 0);
     EXPECT_EQ(counters(), "0 of 0");
     EXPECT_EQ(count("Game"), 0);
@@ -574,7 +574,7 @@ TEST_F(Editing, FailedSaveReportsAndKeepsTheNamesItAdded) {
     EXPECT_EQ(prompts.last().title, "Not Saved");
     EXPECT_EQ(prompts.last().icon, ui::Icon::Information);
     EXPECT_EQ(actions(), "00001");
-    EXPECT_EQ(games()->topLevelItemCount(), 0);
+    EXPECT_EQ(games()->count(), 0);
     EXPECT_EQ(count("Publishers"), 1);
     EXPECT_EQ(w.iSelected_Item, 0);
 }

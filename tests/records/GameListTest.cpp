@@ -26,8 +26,8 @@ TEST_F(GameList, ClickShowsTheGameAndEnablesEverything) {
     insertGame(program.db(), {.title = "Highway Encounter", .publisher = "Vortex"});
     app::frmMain& w = start();
     EXPECT_EQ(row(1), QStringList({"Highway Encounter", "Vortex", "1985"}));
-    EXPECT_EQ(games()->currentItem(), games()->topLevelItem(0)); // the game shown is marked
-    press("cmdAction(3)");                                       // Cancel: "00111"
+    EXPECT_EQ(games()->selectedItem(), 1); // the game shown is marked
+    press("cmdAction(3)");                 // Cancel: "00111"
     w.files().cboEmulator->setCurrentIndex(3);
 
     clickGame(2);
@@ -60,7 +60,7 @@ TEST_F(GameList, RecordButtonsStepThroughTheListAndStopAtTheEnds) {
     press("cmdRecord(0)"); // next
     EXPECT_EQ(w.iSelected_Item, 2);
     EXPECT_EQ(shownTitle(), "Game 02");
-    EXPECT_EQ(games()->currentItem(), games()->topLevelItem(1));
+    EXPECT_EQ(games()->selectedItem(), 2);
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: Game 02 by Ocean");
     EXPECT_EQ(counters(), "2 of 12");
     EXPECT_EQ(w.focusWidget(), w.cmdRecord[0]);
@@ -117,7 +117,7 @@ TEST_F(GameList, GameWithoutItsLookupRowsListsEmptyAndStillShows) {
     program.db().execute("UPDATE Game SET CrashIssueCode=4000 WHERE Game='Bruce Lee'");
     app::frmMain& w = start();
 
-    ASSERT_EQ(games()->topLevelItemCount(), 2);
+    ASSERT_EQ(games()->count(), 2);
     EXPECT_EQ(row(2), QStringList({"Bruce Lee", "", "1985"}));
     clickGame(2);
     EXPECT_TRUE(prompts.shown.empty());

@@ -84,7 +84,7 @@ TEST_F(NameCase, ListsPutAccentedNamesInAlphabeticalPlace) {
     start();
 
     QStringList titles;
-    for (int i = 1; i <= games()->topLevelItemCount(); ++i)
+    for (int i = 1; i <= games()->count(); ++i)
         titles << row(i).value(0);
     // Equal names keep the order they were added in.
     EXPECT_EQ(titles, QStringList({"Exit", "Éxodo", "éxodo", "Exolon", "Zub"}));

@@ -2,6 +2,7 @@
 
 #include "app/frmMain.h"
 #include "records/GameDetailsPage.h"
+#include "records/GameListView.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -32,24 +33,22 @@ protected:
         return w;
     }
     records::GameDetailsPage& page() { return main().gameDetails(); }
-    QTreeWidget* games() { return main().lvwGame(); }
+    records::GameListView* games() { return main().lvwGame(); }
 
     // Clicks game-list item `index` (1-based) with the mouse.
     void clickGame(int index) {
-        QTreeWidget* list = games();
-        QTreeWidgetItem* item = list->topLevelItem(index - 1);
-        ASSERT_NE(item, nullptr);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(item).center());
+        records::GameListView* list = games();
+        ASSERT_GE(index, 1);
+        ASSERT_LE(index, list->count());
+        list->scrollToItem(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(index).center());
     }
     void press(const QString& name) { click(&main(), name); }
 
     // The three columns of item `index` (1-based).
     QStringList row(int index) {
-        QTreeWidgetItem* item = games()->topLevelItem(index - 1);
-        if (!item) return {};
-        return {item->text(0), item->text(1), item->text(2)};
+        if (index < 1 || index > games()->count()) return {};
+        return {games()->text(index, 0), games()->text(index, 1), games()->text(index, 2)};
     }
     QString actions() { return enabledPattern(&main(), "cmdAction", 5); }
     QString counters() {

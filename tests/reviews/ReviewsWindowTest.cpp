@@ -1,6 +1,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "reviews/ReviewsPage.h"
 #include "reviews/frmReviews.h"
 #include "support/Finders.h"
@@ -72,8 +73,6 @@ protected:
         EXPECT_TRUE(driven);
     }
 
-    QTreeWidgetItem* selectedMainItem() { return main().selectedItem(); }
-
     qint64 hewson = 0, ocean = 0, orphan = 0, elsewhere = 0;
     QString issue;
 };
@@ -107,10 +106,10 @@ TEST_F(ReviewsWindow, ListsTheIssuesGamesAndDoubleClickSelectsByID) {
             doubleClick(r.lvwReviews, itemWithTag(r.lvwReviews, wanted));
             EXPECT_FALSE(r.isVisible());
         });
-        QTreeWidgetItem* item = selectedMainItem();
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->data(0, Qt::UserRole).toLongLong(), wanted);
-        EXPECT_EQ(main().lvwGame()->currentItem(), item);
+        const std::optional<records::ListedGame> game = main().selectedGame();
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->id, wanted);
+        EXPECT_EQ(main().lvwGame()->selectedItem(), main().iSelected_Item);
         const QString publisher = wanted == ocean ? "Ocean" : "Hewson";
         EXPECT_EQ(main().lblTitle->text(), "Selected Game: Exolon by " + publisher);
         EXPECT_EQ(combo(&main(), "cboPublisher")->currentText(), publisher);

@@ -2,6 +2,7 @@
 
 #include "app/General.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "support/Finders.h"
 
 #include <QAbstractItemModel>
@@ -219,8 +220,8 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
 
     // The main window lists the new games, titles as the names give them.
     QStringList listed;
-    for (int i = 0; i < main().lvwGame()->topLevelItemCount(); ++i)
-        listed << main().lvwGame()->topLevelItem(i)->text(0);
+    for (int i = 1; i <= main().lvwGame()->count(); ++i)
+        listed << main().lvwGame()->text(i, 0);
     EXPECT_EQ(listed.size(), 7);
     EXPECT_TRUE(listed.contains("Bob's \"Game\" $(touch pwned); rm"));
     EXPECT_TRUE(listed.contains(QString::fromUtf8("Ärger im Büro")));
@@ -386,7 +387,7 @@ TEST_F(ManyGames, CancelStopsAfterTheCurrentGameAndLeavesWholeGames) {
     EXPECT_EQ(counters(w)[1], QStringLiteral("Games added: %1").arg(n));
     EXPECT_FALSE(button(w, "cmdAction(2)")->isEnabled());
     EXPECT_TRUE(button(w, "cmdAction(0)")->isEnabled());
-    EXPECT_EQ(main().lvwGame()->topLevelItemCount(), n);
+    EXPECT_EQ(main().lvwGame()->count(), n);
 
     // Going on later adds the rest; the games already in stay as they are.
     start(w);

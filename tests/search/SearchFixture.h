@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frmMain.h"
+#include "records/GameListView.h"
 #include "search/frmSearch.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
-#include <QTreeWidget>
 #include <functional>
 
 namespace search_tests {
@@ -110,18 +110,16 @@ protected:
     // The main list as "title/publisher/year" lines.
     QStringList listed() {
         QStringList out;
-        QTreeWidget* l = main().lvwGame();
-        for (int i = 0; i < l->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = l->topLevelItem(i);
-            out << it->text(0) + "/" + it->text(1) + "/" + it->text(2);
-        }
+        records::GameListView* l = main().lvwGame();
+        for (int i = 1; i <= l->count(); ++i)
+            out << l->text(i, 0) + "/" + l->text(i, 1) + "/" + l->text(i, 2);
         return out;
     }
     QStringList titles() {
         QStringList out;
-        QTreeWidget* l = main().lvwGame();
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            out << l->topLevelItem(i)->text(0);
+        records::GameListView* l = main().lvwGame();
+        for (int i = 1; i <= l->count(); ++i)
+            out << l->text(i, 0);
         return out;
     }
 };

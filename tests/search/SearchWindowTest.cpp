@@ -124,7 +124,7 @@ TEST_F(SearchTest, AllMatchesShowsTheFirstResultAndCloses) {
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(titles(), QStringList({"Batman", "Head over Heels", "Match Day", "Paperball"}));
     EXPECT_EQ(main().iSelected_Item, 1);
-    EXPECT_EQ(main().lvwGame()->currentItem(), main().lvwGame()->topLevelItem(0));
+    EXPECT_EQ(main().lvwGame()->selectedItem(), 1);
     EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), "Batman");
     EXPECT_EQ(lineEdit(&main(), "txtYear")->text(), "1986");
     EXPECT_EQ(main().lblTitle->text(), "Selected Game: Batman by Ocean");
@@ -242,14 +242,13 @@ TEST_F(SearchTest, FirstMatchSelectsTheFirstItemFromTheTop) {
         main().Set_Action_Buttons("00111");
         openSearch([&](search::frmSearch& w) { runSearch(w, c.text, c.criterion, 0, 0); });
         EXPECT_EQ(main().iSelected_Item, c.index);
-        QTreeWidgetItem* item = main().lvwGame()->topLevelItem(c.index - 1);
-        EXPECT_EQ(main().lvwGame()->currentItem(), item);
-        EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), item->text(0));
+        EXPECT_EQ(main().lvwGame()->selectedItem(), c.index);
+        EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), main().lvwGame()->text(c.index, 0));
         EXPECT_TRUE(main().lblTitle->text().startsWith(c.title))
             << main().lblTitle->text().toStdString();
         EXPECT_EQ(enabledPattern(&main(), "cmdAction", 5), "11111");
         EXPECT_EQ(lineEdit(&main(), "txtCurrentRec")->text(), QString::number(c.index));
-        EXPECT_EQ(main().lvwGame()->topLevelItemCount(), 8);
+        EXPECT_EQ(main().lvwGame()->count(), 8);
     }
     EXPECT_TRUE(prompts.messages().empty());
 }
@@ -269,7 +268,7 @@ TEST_F(SearchTest, FirstMatchTakesWildcardsLiterallyAndNeedsTheWholeText) {
         ASSERT_EQ(prompts.messages().size(), 1u);
         EXPECT_EQ(prompts.messages()[0].text, "Could not find matching Game(s).");
         EXPECT_EQ(main().iSelected_Item, 2);
-        EXPECT_EQ(main().lvwGame()->currentItem(), main().lvwGame()->topLevelItem(1));
+        EXPECT_EQ(main().lvwGame()->selectedItem(), 2);
     }
 }
 
@@ -290,7 +289,35 @@ TEST_F(SearchTest, FirstMatchAfterAllMatchesWalksOnlyTheResult) {
     EXPECT_EQ(main().iSelected_Item, 4);
     EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), "Paperball");
     EXPECT_EQ(main().lblTitle->text(), "Selected Game: Paperball by Ocean");
-    EXPECT_EQ(main().lvwGame()->topLevelItemCount(), 4);
+    EXPECT_EQ(main().lvwGame()->count(), 4);
+}
+
+// The filter box describes the list: a search that refills the list empties the box first,
+// one that finds nothing leaves both as they were, and a filter typed after a search looks
+// through the whole catalogue again.
+TEST_F(SearchTest, AllMatchesEmptiesTheFilterBox) {
+    QLineEdit* filter = lineEdit(&main(), "txtFilter");
+    filter->setText("ocean");
+    const QStringList ocean = {"Batman", "Head over Heels", "Match Day", "Paperball"};
+    ASSERT_EQ(titles(), ocean);
+
+    prompts.ok();
+    openSearch([&](search::frmSearch& w) {
+        runSearch(w, "zzz");
+        click(&w, "cmdSearch(1)");
+    });
+    EXPECT_EQ(filter->text(), "ocean");
+    EXPECT_EQ(titles(), ocean);
+
+    openSearch([&](search::frmSearch& w) { runSearch(w, "h"); });
+    EXPECT_EQ(filter->text(), "");
+    EXPECT_EQ(titles(), QStringList({"Head over Heels"}));
+    EXPECT_EQ(lineEdit(&main(), "txtTotalRec")->text(), "1");
+
+    filter->setText("imagine");
+    EXPECT_EQ(listed(), QStringList({"Match Day/Imagine/1985"}));
+    EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), "Match Day");
+    EXPECT_EQ(main().lblTitle->text(), "Selected Game: Match Day by Imagine");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/General.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "records/Lookups.h"
 #include "support/Finders.h"
 
@@ -299,7 +300,7 @@ TEST_F(ImportTest, SampleFileImportsEndToEndAndTheReloadListsIt) {
     EXPECT_EQ(count("SELECT count(*) FROM Languages WHERE Language='Spa'"), 1);
 
     click(&main(), "cmdReload");
-    EXPECT_EQ(main().lvwGame()->topLevelItemCount(), 28);
+    EXPECT_EQ(main().lvwGame()->count(), 28);
     EXPECT_EQ(lineEdit(&main(), "txtTotalRec")->text(), "28");
 
     // Importing it again with the box ticked finds every game.

@@ -2,6 +2,7 @@
 
 #include "app/General.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "support/Finders.h"
 
 #include <QCheckBox>
@@ -149,7 +150,7 @@ TEST_F(ImportTest, ThreeRecordsGiveTheFullLogAndCounters) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Game").toInt64(), 3);
     // The main window's list is not refreshed by the import.
-    EXPECT_EQ(main().lvwGame()->topLevelItemCount(), 0);
+    EXPECT_EQ(main().lvwGame()->count(), 0);
 }
 
 TEST_F(ImportTest, AnsweringNoToStartChangesNothing) {

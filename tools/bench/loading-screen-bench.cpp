@@ -17,6 +17,7 @@
 #include "db/Layout.h"
 #include "emulators/FilesPage.h"
 #include "emulators/LoadingScreenFrame.h"
+#include "records/GameListView.h"
 #include "spectrum/LoadingScreen.h"
 #include "ui/Prompts.h"
 
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
         w.show();
         w.setCurrentTab(6);
         QLabel* caption = w.files().fraLoadingScreen->lblLoadingScreen;
-        const int count = w.lvwGame()->topLevelItemCount();
+        const int count = w.lvwGame()->count();
         for (int pass = 0; pass < 2; ++pass) {
             for (int k = 1; k <= count; ++k) {
                 w.iSelected_Item = k;

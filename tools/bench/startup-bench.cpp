@@ -22,6 +22,7 @@
 #include "app/frmSplash.h"
 #include "db/Layout.h"
 #include "records/GameDetailsPage.h"
+#include "records/GameListView.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -146,7 +146,7 @@ Figures measure(const QString& folder, int runs) {
             loads.push_back(t.nsecsElapsed() / 1e6);
         }
         f.loadAllMs = median(loads);
-        const int count = w.lvwGame()->topLevelItemCount();
+        const int count = w.lvwGame()->count();
         if (count > 0) {
             std::vector<double> puts;
             for (int k = 0; k <= 100; ++k) {

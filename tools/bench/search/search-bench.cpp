@@ -11,6 +11,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "records/GameListView.h"
 #include "search/frmSearch.h"
 #include "ui/Prompts.h"
 
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -92,13 +92,13 @@ int main(int argc, char** argv) {
     app::frmMain main(prompts);
     main.show(); // runs the start-up: the whole catalogue in the list
     QApplication::processEvents();
-    const int catalogue = main.lvwGame()->topLevelItemCount();
+    const int catalogue = main.lvwGame()->count();
     if (catalogue == 0 || prompts.boxes) {
         std::fprintf(stderr, "search-bench: the catalogue did not load\n");
         return 1;
     }
     // A prefix that real games have: the first two letters of the middle game of the list.
-    const QString prefix = main.lvwGame()->topLevelItem(catalogue / 2)->text(0).left(2);
+    const QString prefix = main.lvwGame()->text(catalogue / 2 + 1, 0).left(2);
 
     int failures = 0;
     std::printf("Search, All Matches by Game over %d games, %d runs each:\n", catalogue, runs);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                 cpu.push_back(cpuMs() - cpu0);
             };
             main.cmdAction[4]->click();
-            found = main.lvwGame()->topLevelItemCount();
+            found = main.lvwGame()->count();
             if (main.iSelected_Item != 1 || found == 0) ++failures;
         }
         std::sort(ms.begin(), ms.end());

@@ -1,0 +1,489 @@
+#include "records/GameListModel.h"
+
+#include "db/Fold.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace records {
+
+namespace {
+
+const QString kNoText;
+
+// The words of a folded filter text, split at any white space.
+QStringList filterWords(const QString& folded) {
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= folded.size(); ++i) {
+        if (i == folded.size() || folded[i].isSpace()) {
+            if (start >= 0) words << folded.mid(start, i - start);
+            start = -1;
+        } else if (start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+// Four characters from `from` on as one number: with the next four, they order most titles
+// without looking at the texts.
+quint64 prefixKey(QStringView text, qsizetype from) {
+    quint64 key = 0;
+    for (qsizetype i = from; i < from + 4; ++i)
+        key = (key << 16) | (i < text.size() ? text[i].unicode() : 0u);
+    return key;
+}
+
+// The engine's own rule for text columns: A to Z compared as a to z, everything else as is.
+int compareNoCase(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z') x += 32;
+        if (y >= u'A' && y <= u'Z') y += 32;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool isAscii(QByteArrayView text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A short text (up to four characters below U+4000, which every year is) as one number.
+std::optional<quint64> shortKey(QStringView text) {
+    if (text.size() > 4) return std::nullopt;
+    quint64 key = quint64(text.size()) << 56;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() >= 0x4000) return std::nullopt;
+        key |= quint64(text[i].unicode()) << (14 * i);
+    }
+    return key;
+}
+
+} // namespace
+
+int GameListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+int GameListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant GameListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const Game& g = games_[size_t(shown_[size_t(index.row())])];
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case 0:
+            return title(g).toString();
+        case 1:
+            return nameText(g.publisher);
+        case 2:
+            return yearText(g.year);
+        }
+    }
+    if (role == Qt::UserRole && index.column() == 0) return g.id;
+    return {};
+}
+
+QVariant GameListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+    case 0:
+        return QStringLiteral("Game");
+    case 1:
+        return QStringLiteral("Publisher");
+    case 2:
+        return QStringLiteral("Year");
+    }
+    return {};
+}
+
+Qt::ItemFlags GameListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void GameListModel::beginCatalogue(qsizetype expected) {
+    showRows({});
+    games_.clear();
+    titles_.clear();
+    folded_.clear();
+    years_.clear();
+    yearKeys_.clear();
+    names_.clear();
+    nameKeys_.clear();
+    byId_.clear();
+    games_.reserve(size_t(expected));
+    titles_.reserve(expected * 20);
+    folded_.reserve(expected * 20);
+}
+
+int GameListModel::addName(const QString& name) {
+    if (name.isEmpty()) return -1;
+    names_.push_back({name, db::foldAccents(name)});
+    if (!nameKeys_.isEmpty()) nameKeys_.insert(name, int(names_.size()) - 1);
+    return int(names_.size()) - 1;
+}
+
+void GameListModel::addGame(qint64 id, QByteArrayView title, QByteArrayView year, int publisher,
+                            int author) {
+    Game g;
+    g.id = id;
+    g.publisher = publisher;
+    g.author = author;
+    setTitleUtf8(g, title);
+    if (isAscii(year) && year.size() <= 4) {
+        char16_t wide[4];
+        for (qsizetype i = 0; i < year.size(); ++i)
+            wide[i] = static_cast<unsigned char>(year[i]);
+        g.year = yearKey(QStringView(wide, year.size()));
+    } else {
+        g.year = yearKey(QString::fromUtf8(year));
+    }
+    games_.push_back(g);
+}
+
+void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder) {
+    const size_t n = games_.size();
+    auto before = [this](int a, int b) {
+        const int c = compareTitles(games_[size_t(a)], games_[size_t(b)]);
+        return c != 0 ? c < 0 : games_[size_t(a)].id < games_[size_t(b)].id;
+    };
+    std::vector<int> order = orderFromEngine(engineOrder);
+    if (order.size() != n) {
+        // Sorting every title: the first eight characters as numbers settle most comparisons.
+        struct Key {
+            quint64 first, next;
+            int game;
+        };
+        std::vector<Key> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            const QStringView f = folded(games_[i]);
+            keys[i] = {prefixKey(f, 0), prefixKey(f, 4), int(i)};
+        }
+        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            if (a.first != b.first) return a.first < b.first;
+            if (a.next != b.next) return a.next < b.next;
+            return before(a.game, b.game);
+        });
+        order.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = keys[i].game;
+    }
+    // Into that order in place, one cycle of the permutation at a time.
+    std::vector<bool> placed(n);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start]) continue;
+        const Game first = games_[start];
+        size_t to = start;
+        for (size_t from = size_t(order[to]); from != start; from = size_t(order[to])) {
+            games_[to] = games_[from];
+            placed[to] = true;
+            to = from;
+        }
+        games_[to] = first;
+        placed[to] = true;
+    }
+
+    std::vector<int> all(n);
+    for (size_t i = 0; i < n; ++i)
+        all[i] = int(i);
+    showRows(std::move(all));
+}
+
+std::vector<int> GameListModel::orderFromEngine(const std::vector<qint64>& engineOrder) const {
+    const size_t n = games_.size();
+    if (engineOrder.size() != n || n == 0) return {};
+    // The games were read by ID, and IDs are given out in turn: a table from ID to position
+    // is small unless many games were deleted.
+    const qint64 first = games_.front().id, last = games_.back().id;
+    if (last < first || quint64(last - first) >= 4 * quint64(n) + 1024) return {};
+    std::vector<int> position(size_t(last - first + 1), -1);
+    for (size_t i = 0; i < n; ++i) {
+        const qint64 id = games_[i].id;
+        if (id < first || id > last || (i > 0 && id <= games_[i - 1].id)) return {};
+        position[size_t(id - first)] = int(i);
+    }
+    // The engine's order is the name order for plain ASCII titles; the others are sorted here
+    // and merged in.
+    std::vector<int> ascii, other;
+    ascii.reserve(n);
+    for (qint64 id : engineOrder) {
+        const int at = (id < first || id > last) ? -1 : position[size_t(id - first)];
+        if (at < 0) return {}; // the table changed in between
+        (games_[size_t(at)].ascii ? ascii : other).push_back(at);
+    }
+    auto before = [this](int a, int b) {
+        const int c = compareTitles(games_[size_t(a)], games_[size_t(b)]);
+        return c != 0 ? c < 0 : games_[size_t(a)].id < games_[size_t(b)].id;
+    };
+    if (other.empty()) return ascii;
+    std::sort(other.begin(), other.end(), before);
+    std::vector<int> order(games_.size());
+    std::merge(ascii.begin(), ascii.end(), other.begin(), other.end(), order.begin(), before);
+    return order;
+}
+
+ListedGame GameListModel::game(int item) const {
+    if (item < 1 || item > count()) return {};
+    return listed(games_[size_t(shown_[size_t(item - 1)])]);
+}
+
+qint64 GameListModel::id(int item) const {
+    if (item < 1 || item > count()) return 0;
+    return games_[size_t(shown_[size_t(item - 1)])].id;
+}
+
+QString GameListModel::text(int item, int column) const {
+    if (item < 1 || item > count()) return {};
+    const Game& g = games_[size_t(shown_[size_t(item - 1)])];
+    switch (column) {
+    case 0:
+        return title(g).toString();
+    case 1:
+        return nameText(g.publisher);
+    case 2:
+        return yearText(g.year);
+    }
+    return {};
+}
+
+int GameListModel::findId(qint64 id) const {
+    for (size_t i = 0; i < shown_.size(); ++i)
+        if (games_[size_t(shown_[i])].id == id) return int(i) + 1;
+    return 0;
+}
+
+void GameListModel::clear() {
+    showRows({});
+}
+
+void GameListModel::appendGames(const QList<ListedGame>& games) {
+    std::vector<int> rows;
+    rows.reserve(size_t(games.size()));
+    bool changed = false;
+    for (const ListedGame& g : games)
+        rows.push_back(place(g, changed));
+    // A listed game may have taken new texts.
+    if (changed && count() > 0) emit dataChanged(index(0, 0), index(count() - 1, 2));
+    appendRows(rows);
+}
+
+void GameListModel::appendNewGame(const ListedGame& game, const QString& author) {
+    bool changed = false;
+    const int row = place(game, changed);
+    games_[size_t(row)].author = nameKey(author);
+    if (changed && count() > 0) emit dataChanged(index(0, 0), index(count() - 1, 2));
+    appendRows({row});
+}
+
+void GameListModel::updateGame(const ListedGame& game, const QString& author) {
+    const int item = findId(game.id);
+    if (item == 0) return;
+    const int row = shown_[size_t(item - 1)];
+    Game& g = games_[size_t(row)];
+    setTitle(g, game.title);
+    g.publisher = nameKey(game.publisher);
+    g.author = nameKey(author);
+    g.year = yearKey(game.year);
+    for (size_t i = 0; i < shown_.size(); ++i)
+        if (shown_[i] == row) emit dataChanged(index(int(i), 0), index(int(i), 2));
+}
+
+void GameListModel::removeItem(int item) {
+    if (item < 1 || item > count()) return;
+    beginRemoveRows({}, item - 1, item - 1);
+    games_[size_t(shown_[size_t(item - 1)])].removed = true;
+    shown_.erase(shown_.begin() + (item - 1));
+    endRemoveRows();
+}
+
+void GameListModel::showMatching(const QString& text) {
+    const QString filter = db::foldAccents(text);
+    const QStringList words = filterWords(filter);
+    std::vector<int> rows;
+    if (words.isEmpty()) {
+        rows.reserve(games_.size());
+        for (size_t i = 0; i < games_.size(); ++i)
+            if (!games_[i].removed) rows.push_back(int(i));
+        showRows(std::move(rows));
+        return;
+    }
+
+    // Which names hold each word: there are far fewer names than games.
+    std::vector<std::vector<char>> nameHits(size_t(words.size()));
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        nameHits[size_t(w)].resize(names_.size());
+        for (size_t k = 0; k < names_.size(); ++k)
+            nameHits[size_t(w)][k] = names_[k].folded.contains(words[w]);
+    }
+    auto matches = [&](const Game& g) {
+        for (qsizetype w = 0; w < words.size(); ++w) {
+            const std::vector<char>& hits = nameHits[size_t(w)];
+            if ((g.publisher >= 0 && hits[size_t(g.publisher)]) ||
+                (g.author >= 0 && hits[size_t(g.author)]) || folded(g).contains(words[w]))
+                continue;
+            return false;
+        }
+        return true;
+    };
+    if (!listedFilter_.isNull() && filter.startsWith(listedFilter_)) {
+        // Typing on: the new matches are among the listed games (a game saved meanwhile is
+        // listed too, and is tested like the others).
+        for (int row : shown_)
+            if (matches(games_[size_t(row)])) rows.push_back(row);
+    } else {
+        for (size_t i = 0; i < games_.size(); ++i)
+            if (!games_[i].removed && matches(games_[i])) rows.push_back(int(i));
+    }
+    showRows(std::move(rows));
+    listedFilter_ = filter;
+}
+
+const QString& GameListModel::nameText(int key) const {
+    return key < 0 ? kNoText : names_[size_t(key)].text;
+}
+
+const QString& GameListModel::yearText(int key) const {
+    return key < 0 ? kNoText : years_[size_t(key)];
+}
+
+ListedGame GameListModel::listed(const Game& g) const {
+    return {g.id, title(g).toString(), nameText(g.publisher), yearText(g.year)};
+}
+
+void GameListModel::setTitle(Game& g, QStringView text) {
+    g.titleAt = qint32(titles_.size());
+    titles_.append(text);
+    g.titleSize = qint32(titles_.size() - g.titleAt);
+    fold(g);
+}
+
+void GameListModel::setTitleUtf8(Game& g, QByteArrayView text) {
+    g.titleAt = qint32(titles_.size());
+    if (isAscii(text))
+        titles_.append(QLatin1StringView(text.data(), text.size()));
+    else
+        titles_.append(QString::fromUtf8(text));
+    g.titleSize = qint32(titles_.size() - g.titleAt);
+    fold(g);
+}
+
+void GameListModel::fold(Game& g) {
+    const qsizetype at = folded_.size();
+    const QStringView text = title(g);
+    g.ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            g.ascii = false;
+            break;
+        }
+    if (g.ascii) {
+        // Lowering A to Z is the whole fold of plain ASCII.
+        folded_.resize(at + text.size());
+        char16_t* out = reinterpret_cast<char16_t*>(folded_.data()) + at;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        }
+    } else {
+        folded_.append(db::foldAccents(text.toString()));
+    }
+    g.foldedAt = qint32(at);
+    g.foldedSize = qint32(folded_.size() - at);
+}
+
+int GameListModel::yearKey(QStringView year) {
+    if (year.isEmpty()) return -1;
+    const std::optional<quint64> key = shortKey(year);
+    if (key) {
+        const auto known = yearKeys_.constFind(*key);
+        if (known != yearKeys_.cend()) return *known;
+    }
+    years_.push_back(year.toString());
+    if (key) yearKeys_.insert(*key, int(years_.size()) - 1);
+    return int(years_.size()) - 1;
+}
+
+int GameListModel::nameKey(const QString& name) {
+    if (name.isEmpty()) return -1;
+    if (nameKeys_.isEmpty())
+        for (size_t k = 0; k < names_.size(); ++k)
+            nameKeys_.insert(names_[k].text, int(k)); // the first of equal names wins
+    const auto known = nameKeys_.constFind(name);
+    if (known != nameKeys_.cend()) return *known;
+    names_.push_back({name, db::foldAccents(name)});
+    nameKeys_.insert(name, int(names_.size()) - 1);
+    return int(names_.size()) - 1;
+}
+
+int GameListModel::compareTitles(const Game& a, const Game& b) const {
+    if (const int c = folded(a).compare(folded(b))) return c;
+    // The same once case and accents are gone: case alone, then the engine's rule.
+    if (a.ascii && b.ascii) return 0;
+    if (const int c = db::foldCase(title(a).toString()).compare(db::foldCase(title(b).toString())))
+        return c;
+    return compareNoCase(title(a), title(b));
+}
+
+int GameListModel::catalogueIndex(qint64 id) {
+    if (byId_.isEmpty()) {
+        byId_.reserve(qsizetype(games_.size()));
+        for (size_t i = 0; i < games_.size(); ++i)
+            byId_.insert(games_[i].id, int(i));
+    }
+    return byId_.value(id, -1);
+}
+
+int GameListModel::place(const ListedGame& game, bool& changed) {
+    int row = catalogueIndex(game.id);
+    if (row < 0) {
+        Game g;
+        g.id = game.id;
+        g.publisher = nameKey(game.publisher);
+        g.year = yearKey(game.year);
+        setTitle(g, game.title);
+        row = int(games_.size());
+        games_.push_back(g);
+        byId_.insert(game.id, row);
+        return row;
+    }
+    Game& g = games_[size_t(row)];
+    g.removed = false;
+    if (title(g) != game.title) {
+        setTitle(g, game.title);
+        changed = true;
+    }
+    if (nameText(g.publisher) != game.publisher) {
+        g.publisher = nameKey(game.publisher);
+        changed = true;
+    }
+    if (yearText(g.year) != game.year) {
+        g.year = yearKey(game.year);
+        changed = true;
+    }
+    return row;
+}
+
+void GameListModel::showRows(std::vector<int> rows) {
+    beginResetModel();
+    shown_.swap(rows);
+    listedFilter_ = QString();
+    endResetModel();
+}
+
+void GameListModel::appendRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    if (shown_.empty()) return showRows(rows);
+    beginInsertRows({}, count(), count() + int(rows.size()) - 1);
+    shown_.insert(shown_.end(), rows.begin(), rows.end());
+    endInsertRows();
+}
+
+} // namespace records

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace records {
+
+// One item of the game list: the texts of its three columns and its tag, the game's ID.
+struct ListedGame {
+    qint64 id = 0;
+    QString title;
+    QString publisher;
+    QString year;
+};
+
+} // namespace records

@@ -1,0 +1,198 @@
+// filter-bench [RUNS] [N...]: how long one keystroke in the filter box over the game list
+// takes, from the key event until the main window has repainted with the first match shown.
+// For each catalogue size N (default 32767 and 100000 generated games) it types a title of
+// the catalogue letter by letter into the box and deletes it again with Backspace, RUNS times
+// (default 5). It prints the median and the worst keystroke, as elapsed time and as the
+// processor time the program itself used (the build machine is shared), and apart from them
+// the first letter (which matches most games) and the last Backspace (which lists every game
+// again).
+// The window platform is QT_QPA_PLATFORM when set, else "offscreen".
+#include "Catalogue.h"
+
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "records/GameDetailsPage.h"
+#include "records/GameListView.h"
+#include "ui/Prompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// A keystroke shows no box; any box means the filter did not do what is measured.
+class SilentPrompts : public ui::Prompts {
+public:
+    ui::Answer message(const QString& text, const QString&, ui::Buttons buttons,
+                       ui::Icon) override {
+        ++shown;
+        std::fprintf(stderr, "filter-bench: unexpected box: %s\n", qPrintable(text));
+        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+    }
+    QString inputBox(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    int runModal(QDialog&) override { return 0; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    int shown = 0;
+};
+
+// Counts the paintings of the list, so a keystroke that left the list unpainted shows.
+class PaintCounter : public QObject {
+public:
+    using QObject::QObject;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Times {
+    std::vector<double> ms, cpu;
+    void add(double m, double c) {
+        ms.push_back(m);
+        cpu.push_back(c);
+    }
+};
+
+// A title as a user would type it: two words or more, from the middle of the list.
+QString titleToType(const records::GameListView& list) {
+    for (int i = list.count() / 2; i <= list.count(); ++i) {
+        const QString title = list.text(i, 0);
+        if (title.count(QLatin1Char(' ')) >= 1 && title.size() >= 10) return title;
+    }
+    return list.text(1, 0);
+}
+
+// Sends one key to the box as the window system would, then lets the window repaint.
+void press(QWidget* box, int key, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &up);
+    QApplication::processEvents();
+}
+
+int measure(int games, int runs) {
+    QTemporaryDir folder;
+    general::setDataFolder(folder.path());
+    bench::makeCatalogue(general::databasePath(), games);
+
+    SilentPrompts prompts;
+    app::frmMain main(prompts);
+    main.show(); // runs the start-up: the whole catalogue in the list
+    QApplication::processEvents();
+    records::GameListView& list = *main.lvwGame();
+    QLineEdit* box = main.gameDetails().txtFilter;
+    if (list.count() != games || prompts.shown) {
+        std::fprintf(stderr, "filter-bench: the catalogue did not load\n");
+        return 1;
+    }
+    const QString title = titleToType(list);
+    box->setFocus();
+    PaintCounter painted;
+    list.viewport()->installEventFilter(&painted);
+
+    Times all, first, last;
+    int failures = 0;
+    size_t fewest = size_t(games);
+    for (int r = 0; r < runs; ++r) {
+        auto key = [&](int code, const QString& text, Times* apart) {
+            const int paintsBefore = painted.paints;
+            QElapsedTimer timer;
+            const double cpu0 = cpuMs();
+            timer.start();
+            press(box, code, text);
+            const double ms = timer.nsecsElapsed() / 1e6, cpu = cpuMs() - cpu0;
+            all.add(ms, cpu);
+            if (apart) apart->add(ms, cpu);
+            // Every keystroke leaves the first match shown (the typed title always matches),
+            // painted.
+            if (main.iSelected_Item < 1 || list.selectedItem() != main.iSelected_Item ||
+                painted.paints == paintsBefore)
+                ++failures;
+            fewest = std::min(fewest, size_t(list.count()));
+        };
+        for (int i = 0; i < title.size(); ++i) {
+            const QChar c = title[i];
+            const int code = c.isLetter()            ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                             : c == QLatin1Char(' ') ? Qt::Key_Space
+                                                     : Qt::Key_unknown;
+            key(code, QString(c), i == 0 ? &first : nullptr);
+        }
+        if (box->text() != title) ++failures;
+        for (int i = 0; i < title.size(); ++i)
+            key(Qt::Key_Backspace, QString(), i + 1 == title.size() ? &last : nullptr);
+        if (!box->text().isEmpty() || list.count() != games) ++failures;
+    }
+    main.Form_Unload();
+
+    auto line = [](const char* label, const Times& t) {
+        std::printf("  %-34s median %6.1f ms  worst %6.1f ms   processor median %6.1f ms  "
+                    "worst %6.1f ms\n",
+                    label, median(t.ms), *std::max_element(t.ms.begin(), t.ms.end()), median(t.cpu),
+                    *std::max_element(t.cpu.begin(), t.cpu.end()));
+    };
+    std::printf("%d games, \"%s\" typed and deleted %d times (%zu keystrokes, %zu games "
+                "listed at the fewest):\n",
+                games, qPrintable(title), runs, all.ms.size(), fewest);
+    line("every keystroke", all);
+    line("first letter", first);
+    line("last Backspace (every game)", last);
+    if (failures || prompts.shown) {
+        std::fprintf(stderr,
+                     "filter-bench: %d keystrokes did not leave the first match shown and "
+                     "painted\n",
+                     failures);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::max(1, QString::fromLocal8Bit(argv[i]).toInt()));
+    if (sizes.empty()) sizes = {32767, 100000};
+
+    int status = 0;
+    for (int games : sizes)
+        status |= measure(games, runs);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0)
+        std::printf("load average %.2f on %d processors while measuring\n", load[0],
+                    QThread::idealThreadCount());
+    return status;
+}
