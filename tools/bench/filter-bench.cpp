@@ -7,6 +7,7 @@
 // the first letter (which matches most games) and the last Backspace (which lists every game
 // again).
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
+#include "BenchSupport.h"
 #include "Catalogue.h"
 
 #include "app/General.h"
@@ -29,22 +30,6 @@
 
 namespace {
 
-// A keystroke shows no box; any box means the filter did not do what is measured.
-class SilentPrompts : public ui::Prompts {
-public:
-    ui::Answer message(const QString& text, const QString&, ui::Buttons buttons,
-                       ui::Icon) override {
-        ++shown;
-        std::fprintf(stderr, "filter-bench: unexpected box: %s\n", qPrintable(text));
-        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    int runModal(QDialog&) override { return 0; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    int shown = 0;
-};
-
 // Counts the paintings of the list, so a keystroke that left the list unpainted shows.
 class PaintCounter : public QObject {
 public:
@@ -62,13 +47,6 @@ double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Times {
@@ -102,13 +80,13 @@ int measure(int games, int runs) {
     general::setDataFolder(folder.path());
     bench::makeCatalogue(general::databasePath(), games);
 
-    SilentPrompts prompts;
+    bench::BenchPrompts prompts("filter-bench");
     app::frmMain main(prompts);
     main.show(); // runs the start-up: the whole catalogue in the list
     QApplication::processEvents();
     records::GameListView& list = *main.lvwGame();
     QLineEdit* box = main.gameDetails().txtFilter;
-    if (list.count() != games || prompts.shown) {
+    if (list.count() != games || prompts.unexpected) {
         std::fprintf(stderr, "filter-bench: the catalogue did not load\n");
         return 1;
     }
@@ -154,8 +132,8 @@ int measure(int games, int runs) {
     auto line = [](const char* label, const Times& t) {
         std::printf("  %-34s median %6.1f ms  worst %6.1f ms   processor median %6.1f ms  "
                     "worst %6.1f ms\n",
-                    label, median(t.ms), *std::max_element(t.ms.begin(), t.ms.end()), median(t.cpu),
-                    *std::max_element(t.cpu.begin(), t.cpu.end()));
+                    label, bench::median(t.ms), *std::max_element(t.ms.begin(), t.ms.end()),
+                    bench::median(t.cpu), *std::max_element(t.cpu.begin(), t.cpu.end()));
     };
     std::printf("%d games, \"%s\" typed and deleted %d times (%zu keystrokes, %zu games "
                 "listed at the fewest):\n",
@@ -163,7 +141,7 @@ int measure(int games, int runs) {
     line("every keystroke", all);
     line("first letter", first);
     line("last Backspace (every game)", last);
-    if (failures || prompts.shown) {
+    if (failures || prompts.unexpected) {
         std::fprintf(stderr,
                      "filter-bench: %d keystrokes did not leave the first match shown and "
                      "painted\n",
@@ -176,10 +154,8 @@ int measure(int games, int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    bench::runHeadless(runtime);
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     std::vector<int> sizes;

@@ -9,6 +9,7 @@
 //   reading alone   readLoadingScreen on one file, without the window
 //
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
+#include "BenchSupport.h"
 #include "Catalogue.h"
 
 #include "app/General.h"
@@ -36,28 +37,6 @@
 #include <vector>
 
 namespace {
-
-class SilentPrompts : public ui::Prompts {
-public:
-    ui::Answer message(const QString& text, const QString&, ui::Buttons buttons,
-                       ui::Icon) override {
-        ++shown;
-        std::fprintf(stderr, "loading-screen-bench: unexpected box: %s\n", qPrintable(text));
-        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    int runModal(QDialog&) override { return 0; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    int shown = 0;
-};
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // A standard-speed block: flag byte, data, checksum.
 void appendBlock(libspectrum_tape* tape, quint8 flag, const QByteArray& data) {
@@ -120,10 +99,8 @@ QByteArray multiLoadTzx(int seed, int kilobytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    bench::runHeadless(runtime);
     QApplication app(argc, argv);
     const int games = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 41;
     const int kilobytes = argc > 2 ? std::max(8, QString::fromLocal8Bit(argv[2]).toInt()) : 300;
@@ -152,8 +129,8 @@ int main(int argc, char** argv) {
         db.close();
     }
 
-    general::setProgramFolder(folder);
-    SilentPrompts prompts;
+    general::setDataFolder(folder);
+    bench::BenchPrompts prompts("loading-screen-bench");
     std::vector<double> puts, cold, cached;
     bool ok = true;
     {
@@ -197,15 +174,16 @@ int main(int argc, char** argv) {
 
     std::printf("Loading screen on the Files tab (%d games, TZX files of %lld KB, platform %s)\n",
                 games, fileSize / 1024, qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-40s %8.2f\n", "Put_Game, median (ms)", median(puts));
+    std::printf("%-40s %8.2f\n", "Put_Game, median (ms)", bench::median(puts));
     std::printf("%-40s %8.2f   target <= 50\n", "frame filled, files not yet read (ms)",
-                median(cold));
-    std::printf("%-40s %8.2f\n", "frame filled, files read before (ms)", median(cached));
-    std::printf("%-40s %8.2f\n", "reading one file alone (ms)", median(reads));
+                bench::median(cold));
+    std::printf("%-40s %8.2f\n", "frame filled, files read before (ms)", bench::median(cached));
+    std::printf("%-40s %8.2f\n", "reading one file alone (ms)", bench::median(reads));
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f on %d processors while measuring\n", load[0],
                     QThread::idealThreadCount());
-    if (!ok || prompts.shown) std::fprintf(stderr, "loading-screen-bench: a screen was missing\n");
-    return ok && prompts.shown == 0 ? 0 : 1;
+    if (!ok || prompts.unexpected)
+        std::fprintf(stderr, "loading-screen-bench: a screen was missing\n");
+    return ok && prompts.unexpected == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // letter; 30% of the files are of games the catalogue holds, the rest of new games from a few
 // hundred publishers; some games come as TAP and TZX, some with an "[a]" alternate; a third of
 // the files have a screen beside them, in the folder or in its SCRSHOT folder.
+#include "BenchSupport.h"
 #include "Catalogue.h"
 
 #include "app/General.h"
@@ -37,26 +38,6 @@
 #include <vector>
 
 namespace {
-
-// Answers Yes to the scan's question and picks the benchmark's folder; any other box is
-// unexpected and counted.
-class BenchPrompts : public ui::Prompts {
-public:
-    QString folder;
-    int unexpected = 0;
-    ui::Answer message(const QString& text, const QString& title, ui::Buttons buttons,
-                       ui::Icon) override {
-        if (buttons == ui::Buttons::YesNo) return ui::Answer::Yes;
-        ++unexpected;
-        std::fprintf(stderr, "scan-bench: unexpected box [%s] %s\n", qPrintable(title),
-                     qPrintable(text));
-        return ui::Answer::Ok;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    int runModal(QDialog&) override { return QDialog::Rejected; }
-    QString chooseFolder(const QString&, const QString&) override { return folder; }
-};
 
 struct CatalogueGame {
     QString title, year, publisher;
@@ -193,11 +174,6 @@ void resetPeak() {
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 struct Run {
     double wall = 0, cpu = 0, reloadMs = 0, findMs = 0;
     scan::Counters counters;
@@ -243,8 +219,8 @@ Run scanOnce(scan::frmScan* w) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir runtime;
+    bench::runHeadless(runtime);
     QApplication app(argc, argv);
     const int files = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
@@ -270,8 +246,9 @@ int main(int argc, char** argv) {
         QTemporaryDir folder;
         QFile::copy(templatePath, QDir(folder.path()).filePath(db::kDatabaseFileName));
         general::setDataFolder(folder.path());
-        BenchPrompts prompts;
+        bench::BenchPrompts prompts("scan-bench");
         prompts.folder = tree;
+        prompts.questions = ui::Answer::Yes; // "Add the games of this folder to the catalogue?"
         {
             app::frmMain main(prompts);
             main.Form_Load();
@@ -307,14 +284,15 @@ int main(int argc, char** argv) {
                 first.found, first.added, first.updated, first.attached, first.pictures,
                 first.skipped);
     std::printf("  files/s, wall time, median:               %8.0f   (target >= 5000)\n",
-                median(rate));
-    std::printf("  files/s, wall time with the reload after:  %8.0f\n", median(withReload));
-    std::printf("  files/s, processor time:                   %8.0f\n", median(cpuRate));
-    std::printf("  finding the files and reading the names:   %8.0f ms\n", median(finding));
-    std::printf("  the main window's reload after the scan:   %8.0f ms\n", median(reload));
+                bench::median(rate));
+    std::printf("  files/s, wall time with the reload after:  %8.0f\n", bench::median(withReload));
+    std::printf("  files/s, processor time:                   %8.0f\n", bench::median(cpuRate));
+    std::printf("  finding the files and reading the names:   %8.0f ms\n", bench::median(finding));
+    std::printf("  the main window's reload after the scan:   %8.0f ms\n", bench::median(reload));
     std::printf("  second scan of the tree, all attached:     %8.0f files/s (%0.f per processor "
                 "second); %lld added, %lld skipped\n",
-                median(secondRate), median(secondCpuRate), again.added, again.skipped);
+                bench::median(secondRate), bench::median(secondCpuRate), again.added,
+                again.skipped);
     std::printf("  memory (resident): %.1f MiB with the catalogue loaded, peak %.1f MiB after "
                 "one scan, %.1f MiB after a second scan in the same window (target <= 150 MB)\n",
                 loaded, firstPeak, peakMiB());

@@ -1,6 +1,8 @@
 // sgdimport-bench [RECORDS] [REPEATS]: imports a generated SGD file into an empty catalogue
 // through the import window, then again with "Ignore games that already exist" ticked.
 // Prints records per second for both runs (median of the repeats) and the peak memory.
+#include "BenchSupport.h"
+
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
@@ -23,22 +25,6 @@
 #include <vector>
 
 namespace {
-
-// Says yes to every question and picks the benchmark's file.
-class YesPrompts : public ui::Prompts {
-public:
-    QString file;
-    QString lastText;
-    ui::Answer message(const QString& text, const QString&, ui::Buttons buttons,
-                       ui::Icon) override {
-        lastText = text;
-        return buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&, const QString&) override { return file; }
-    int runModal(QDialog&) override { return QDialog::Rejected; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
 
 void put(QByteArray& line, int column, int width, const QByteArray& text) {
     const QByteArray cut = text.left(width);
@@ -92,16 +78,11 @@ double cpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir runtime;
+    bench::runHeadless(runtime);
     QApplication app(argc, argv);
     const int records = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
@@ -117,8 +98,10 @@ int main(int argc, char** argv) {
         QTemporaryDir folder;
         general::setDataFolder(folder.path());
         db::createDatabaseFile(general::databasePath());
-        YesPrompts prompts;
+        bench::BenchPrompts prompts("sgdimport-bench");
         prompts.file = sgdPath;
+        prompts.questions = ui::Answer::Yes;
+        prompts.reportBoxes = false; // the conversion's own boxes, read through lastText
         {
             app::frmMain main(prompts);
             main.Form_Load();
@@ -151,9 +134,9 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("sgdimport: %d records, median of %d runs\n", records, repeats);
     std::printf("  import into an empty catalogue: %8.0f records/s (%8.0f per processor second)\n",
-                median(first), median(firstCpu));
+                bench::median(first), bench::median(firstCpu));
     std::printf("  second import, ignoring games:  %8.0f records/s (%8.0f per processor second)\n",
-                median(second), median(secondCpu));
+                bench::median(second), bench::median(secondCpu));
     std::printf("  peak memory (max RSS):          %8.1f MB\n", usage.ru_maxrss / 1024.0);
     return 0;
 }

@@ -13,6 +13,7 @@
 //   saving     inserting a game and finding its new ID, in this process; median of RUNS
 //
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
+#include "BenchSupport.h"
 #include "Catalogue.h"
 
 #include "app/Application.h"
@@ -40,29 +41,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every box with OK and counts them: a benchmark run shows no box.
-class SilentPrompts : public ui::Prompts {
-public:
-    ui::Answer message(const QString& text, const QString&, ui::Buttons buttons,
-                       ui::Icon) override {
-        ++shown;
-        std::fprintf(stderr, "startup-bench: unexpected box: %s\n", qPrintable(text));
-        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    int runModal(QDialog&) override { return 0; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    int shown = 0;
-};
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 struct Start {
     double ms = 0;
@@ -129,12 +107,12 @@ Figures measure(const QString& folder, int runs) {
         cpus.push_back(s->cpuMs);
         peak = std::max(peak, s->peakKiB);
     }
-    f.startMs = median(starts);
-    f.startCpuMs = median(cpus);
+    f.startMs = bench::median(starts);
+    f.startCpuMs = bench::median(cpus);
     f.peakMiB = peak / 1024.0;
 
     general::setDataFolder(folder);
-    SilentPrompts prompts;
+    bench::BenchPrompts prompts("startup-bench");
     {
         app::frmMain w(prompts);
         w.Form_Load();
@@ -145,7 +123,7 @@ Figures measure(const QString& folder, int runs) {
             w.Load_All();
             loads.push_back(t.nsecsElapsed() / 1e6);
         }
-        f.loadAllMs = median(loads);
+        f.loadAllMs = bench::median(loads);
         const int count = w.lvwGame()->count();
         if (count > 0) {
             std::vector<double> puts;
@@ -156,7 +134,7 @@ Figures measure(const QString& folder, int runs) {
                 w.Put_Game();
                 puts.push_back(t.nsecsElapsed() / 1e6);
             }
-            f.putGameMs = median(puts);
+            f.putGameMs = bench::median(puts);
 
             // Saving the shown game again as a new one: the insert, then finding its ID.
             records::GameDetailsPage& page = w.gameDetails();
@@ -169,11 +147,11 @@ Figures measure(const QString& folder, int runs) {
                     page.Update_Game_List(QStringLiteral("New"));
                 saves.push_back(t.nsecsElapsed() / 1e6);
             }
-            f.saveNewMs = median(saves);
+            f.saveNewMs = bench::median(saves);
         }
         w.Form_Unload();
     }
-    f.ok = f.ok && prompts.shown == 0;
+    f.ok = f.ok && prompts.unexpected == 0;
     return f;
 }
 
@@ -182,7 +160,7 @@ Figures measure(const QString& folder, int runs) {
 int startProgram(int argc, char** argv, const QString& folder) {
     app::Application application(argc, argv);
     general::setDataFolder(folder);
-    SilentPrompts prompts;
+    bench::BenchPrompts prompts("startup-bench");
     const int code =
         app::runProgram(application, prompts, [](app::frmMain& main, app::frmSplash& splash) {
             // The splash timer shows the main window first (the start-up), then this runs.
@@ -193,7 +171,7 @@ int startProgram(int argc, char** argv, const QString& folder) {
                 QCoreApplication::exit(0);
             });
         });
-    return prompts.shown ? 1 : code;
+    return prompts.unexpected ? 1 : code;
 }
 
 } // namespace
@@ -202,10 +180,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && qstrcmp(argv[1], "--start") == 0)
         return startProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
-    // Qt wants a private runtime folder; without one every process warns about it.
     QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    bench::runHeadless(runtime);
     QApplication app(argc, argv);
     const int games = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 32767;
     const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;

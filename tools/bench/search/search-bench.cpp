@@ -6,6 +6,7 @@
 // the processor time the program itself used (the build machine is shared, so elapsed time
 // also counts the waits for a free core).
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
+#include "BenchSupport.h"
 #include "Catalogue.h"
 
 #include "app/General.h"
@@ -31,48 +32,17 @@
 
 namespace {
 
-// Runs the Search window without a user: the benchmark drives it, and any box means the
-// search did not do what is measured.
-class BenchPrompts : public ui::Prompts {
-public:
-    std::function<void(QDialog&)> drive;
-    int boxes = 0;
-
-    ui::Answer message(const QString& text, const QString& title, ui::Buttons buttons,
-                       ui::Icon) override {
-        ++boxes;
-        std::fprintf(stderr, "search-bench: unexpected box [%s] %s\n", qPrintable(title),
-                     qPrintable(text));
-        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    int runModal(QDialog& dialog) override {
-        dialog.show();
-        if (drive) drive(dialog);
-        if (dialog.isVisible()) dialog.reject();
-        return dialog.result();
-    }
-};
-
 double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir runtime;
+    bench::runHeadless(runtime);
     QApplication app(argc, argv);
     if (argc > 3) {
         std::fprintf(stderr, "usage: search-bench [N] [RUNS]\n");
@@ -88,12 +58,12 @@ int main(int argc, char** argv) {
     general::setDataFolder(folder.path());
     bench::makeCatalogue(general::databasePath(), games);
 
-    BenchPrompts prompts;
+    bench::BenchPrompts prompts("search-bench");
     app::frmMain main(prompts);
     main.show(); // runs the start-up: the whole catalogue in the list
     QApplication::processEvents();
     const int catalogue = main.lvwGame()->count();
-    if (catalogue == 0 || prompts.boxes) {
+    if (catalogue == 0 || prompts.unexpected) {
         std::fprintf(stderr, "search-bench: the catalogue did not load\n");
         return 1;
     }
@@ -124,10 +94,11 @@ int main(int argc, char** argv) {
         std::sort(ms.begin(), ms.end());
         std::printf("  \"%s\": %d games found, median %.1f ms (fastest %.1f, slowest %.1f), "
                     "processor time median %.1f ms\n",
-                    qPrintable(text), found, median(ms), ms.front(), ms.back(), median(cpu));
+                    qPrintable(text), found, bench::median(ms), ms.front(), ms.back(),
+                    bench::median(cpu));
     }
     main.Form_Unload();
-    if (failures || prompts.boxes) {
+    if (failures || prompts.unexpected) {
         std::fprintf(stderr, "search-bench: %d searches did not show a game\n", failures);
         return 1;
     }

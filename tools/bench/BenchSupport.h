@@ -1,0 +1,79 @@
+#pragma once
+
+// What every benchmark needs: prompts that nobody answers, and the median of a run.
+#include "ui/Prompts.h"
+
+#include <QDialog>
+#include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace bench {
+
+// The boxes of a run without a user. A question is answered with `questions` when that is
+// set; every other box (and every question when it is not) is written to standard error and
+// counted in `unexpected`, since it means the run did not do what it measures. A benchmark
+// that expects its information boxes clears `reportBoxes` and reads `lastText`.
+class BenchPrompts : public ui::Prompts {
+public:
+    explicit BenchPrompts(const char* program) : program_(program) {}
+
+    std::optional<ui::Answer> questions;
+    bool reportBoxes = true;
+    QString file;   // what openFile returns
+    QString folder; // what chooseFolder returns
+    // Runs a modal dialog; without it every dialog is rejected unseen.
+    std::function<void(QDialog&)> drive;
+
+    QString lastText;
+    int unexpected = 0;
+
+    ui::Answer message(const QString& text, const QString& title, ui::Buttons buttons,
+                       ui::Icon) override {
+        lastText = text;
+        const bool question = buttons == ui::Buttons::YesNo;
+        if (question && questions) return *questions;
+        if (reportBoxes) {
+            ++unexpected;
+            std::fprintf(stderr, "%s: unexpected box [%s] %s\n", program_, qPrintable(title),
+                         qPrintable(text));
+        }
+        return question ? ui::Answer::No : ui::Answer::Ok;
+    }
+    QString inputBox(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return file; }
+    QString chooseFolder(const QString&, const QString&) override { return folder; }
+    int runModal(QDialog& dialog) override {
+        if (!drive) return QDialog::Rejected;
+        dialog.show();
+        drive(dialog);
+        if (dialog.isVisible()) dialog.reject();
+        return dialog.result();
+    }
+
+private:
+    const char* program_;
+};
+
+// Before the QApplication is made: the windows on Qt's offscreen platform unless
+// QT_QPA_PLATFORM names another, and, when the session has no runtime folder, `runtime` as
+// one (Qt warns in every process without it).
+inline void runHeadless(const QTemporaryDir& runtime) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+}
+
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace bench
