@@ -60,10 +60,26 @@ private:
 };
 
 // Before the QApplication is made: the windows on Qt's offscreen platform unless
-// QT_QPA_PLATFORM names another, and, when the session has no runtime folder, `runtime` as
-// one (Qt warns in every process without it).
+// QT_QPA_PLATFORM names another; the user's data and settings folders inside `runtime`, so
+// that no run can reach the real catalogue whatever folder it forgets to set; and, when the
+// session has none, `runtime` as the runtime folder (Qt warns in every process without it).
+namespace detail {
+inline QtMessageHandler shownMessages = nullptr;
+// The offscreen platform says on every dialog that it cannot raise windows; the figures
+// should not drown in it.
+inline void dropPlatformChatter(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    shownMessages(type, context, message);
+}
+} // namespace detail
+
 inline void runHeadless(const QTemporaryDir& runtime) {
+    if (!detail::shownMessages)
+        detail::shownMessages = qInstallMessageHandler(detail::dropPlatformChatter);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", (runtime.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (runtime.path() + QStringLiteral("/config")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 }

@@ -1,5 +1,6 @@
 // startup-bench [N] [RUNS]: how fast Tapevault starts and shows games with N generated games
-// (default 32767), next to the same figures for an empty catalogue, measured in one run.
+// (without N: 32767 and 100000), next to the same figures for an empty catalogue, measured in
+// one run.
 //
 //   start-up   process start (fork) to the first game painted on the main window, as a
 //              separate process sees it; median of RUNS starts after one warm-up. The process
@@ -183,18 +184,21 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime;
     bench::runHeadless(runtime);
     QApplication app(argc, argv);
-    const int games = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 32767;
+    // Without N: a collection of common size and the largest one start-up is held to.
+    std::vector<int> sizes = {32767, 100000};
+    if (argc > 1) sizes = {std::max(1, QString::fromLocal8Bit(argv[1]).toInt())};
     const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
     QTemporaryDir tmp;
     struct Case {
-        const char* label;
         int games;
         QString folder;
         Figures figures;
     };
-    Case cases[] = {{"empty", 0, {}, {}}, {"full", games, {}, {}}};
+    std::vector<Case> cases = {{0, {}, {}}};
+    for (int games : sizes)
+        cases.push_back({games, {}, {}});
     for (Case& c : cases) {
-        c.folder = QDir(tmp.path()).filePath(QLatin1String(c.label));
+        c.folder = QDir(tmp.path()).filePath(QString::number(c.games));
         QDir().mkpath(c.folder);
         bench::makeCatalogue(QDir(c.folder).filePath(db::kDatabaseFileName), c.games);
     }
@@ -204,20 +208,31 @@ int main(int argc, char** argv) {
         ok = ok && c.figures.ok;
     }
 
-    const Figures& e = cases[0].figures;
-    const Figures& g = cases[1].figures;
     std::printf("Start-up and game display (median of %d runs, platform %s)\n", runs,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-36s %12s %12s\n", "", "0 games",
-                qPrintable(QStringLiteral("%1 games").arg(games)));
-    std::printf("%-36s %12.0f %12.0f   target <= 500\n", "start-up to first game shown (ms)",
-                e.startMs, g.startMs);
-    std::printf("%-36s %12.0f %12.0f\n", "  CPU time of that start (ms)", e.startCpuMs,
-                g.startCpuMs);
-    std::printf("%-36s %12.1f %12.1f   target <= 150\n", "peak memory (MiB)", e.peakMiB, g.peakMiB);
-    std::printf("%-36s %12.1f %12.1f\n", "Load_All (ms)", e.loadAllMs, g.loadAllMs);
-    std::printf("%-36s %12s %12.2f\n", "Put_Game (ms)", "-", g.putGameMs);
-    std::printf("%-36s %12s %12.1f\n", "saving a new game (ms)", "-", g.saveNewMs);
+    // One column per catalogue; a figure that has no meaning for an empty one shows "-".
+    auto row = [&](const char* label, double Figures::*figure, const char* format, bool withEmpty,
+                   const char* note = "") {
+        std::printf("%-36s", label);
+        for (const Case& c : cases) {
+            if (c.games == 0 && !withEmpty)
+                std::printf(" %12s", "-");
+            else
+                std::printf(format, c.figures.*figure);
+        }
+        std::printf("%s\n", note);
+    };
+    std::printf("%-36s", "");
+    for (const Case& c : cases)
+        std::printf(" %12s", qPrintable(QStringLiteral("%1 games").arg(c.games)));
+    std::printf("\n");
+    row("start-up to first game shown (ms)", &Figures::startMs, " %12.0f", true,
+        "   target <= 500 at 32767, <= 300 at 100000");
+    row("  CPU time of that start (ms)", &Figures::startCpuMs, " %12.0f", true);
+    row("peak memory (MiB)", &Figures::peakMiB, " %12.1f", true, "   target <= 150");
+    row("Load_All (ms)", &Figures::loadAllMs, " %12.1f", true);
+    row("Put_Game (ms)", &Figures::putGameMs, " %12.2f", false);
+    row("saving a new game (ms)", &Figures::saveNewMs, " %12.1f", false);
     // Wall times stretch when other work shares the processors; the CPU time does not.
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
