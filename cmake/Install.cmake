@@ -19,8 +19,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Tapevault keeps a catalogue of Sinclair ZX Spectrum games: titles, publishers,\n"
   "authors, years, control keys, joysticks, notes, Multiface pokes, pictures and the\n"
   "reviews of four magazines with their issue covers. It starts a game in an\n"
-  "external emulator such as Fuse, searches the catalogue, and imports and views\n"
-  "SGD database files.")
+  "external emulator such as Fuse, narrows its game list as you type, searches the\n"
+  "catalogue, adds whole folders of tapes and snapshots, shows each game's loading\n"
+  "screen read from its own files, and imports and views SGD database files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
