@@ -295,6 +295,9 @@ void frmConvertDB::cmdStart_Click() {
     running_ = false;
     flushLog();
     closeLogFile();
+    // The main window lists the games written, so that its list and its filter find them
+    // (unless it closed the catalogue meanwhile, as it does when it closes).
+    if (written > 0 && general::connection().isOpen()) main_.Refresh_All();
     if (converted && !stopped_.isEmpty()) {
         // The storage refused a write: say why instead of reporting success. The window
         // stays, with the log of what was written.

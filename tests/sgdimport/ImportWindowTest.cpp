@@ -12,8 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextStream>
 
 using namespace testing_support;
@@ -149,8 +151,31 @@ TEST_F(ImportTest, ThreeRecordsGiveTheFullLogAndCounters) {
     EXPECT_EQ(enabledPattern(w, "cmdAction", 3), "111");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Game").toInt64(), 3);
-    // The main window's list is not refreshed by the import.
-    EXPECT_EQ(main().lvwGame()->count(), 0);
+    // The main window lists the games written and shows the first of them.
+    EXPECT_EQ(main().lvwGame()->count(), 3);
+    EXPECT_EQ(lineEdit(&main(), "txtTotalRec")->text(), "3");
+    EXPECT_EQ(main().lblTitle->text(), "Selected Game: Atic Atac by Ultimate");
+    EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), "Atic Atac");
+}
+
+// A filter set before the import would hide what it wrote: the refresh empties it, and the
+// filter then finds the new games.
+TEST_F(ImportTest, TheImportEmptiesTheFilterAndTheFilterFindsTheNewGames) {
+    startMain();
+    QLineEdit* filter = lineEdit(&main(), "txtFilter");
+    QTest::keyClicks(filter, "atic");
+    EXPECT_EQ(main().lblTitle->text(), "No games match the filter.");
+    frmConvertDB* w = open(sgdFile("three.dat", kThree));
+    start(w);
+    EXPECT_EQ(prompts.last().text, "Database converted successfully.");
+    EXPECT_EQ(filter->text(), "");
+    EXPECT_EQ(main().lvwGame()->count(), 3);
+
+    QTest::keyClicks(filter, "atic");
+    ASSERT_EQ(main().lvwGame()->count(), 1);
+    EXPECT_EQ(main().lvwGame()->text(1, 0), "Atic Atac");
+    EXPECT_EQ(lineEdit(&main(), "txtTotalRec")->text(), "1");
+    EXPECT_EQ(main().lblTitle->text(), "Selected Game: Atic Atac by Ultimate");
 }
 
 TEST_F(ImportTest, AnsweringNoToStartChangesNothing) {
