@@ -59,13 +59,13 @@ std::optional<records::ListedGame> frmMain::selectedGame() const {
 }
 
 QString frmMain::selectedGameTag() const {
-    const std::optional<records::ListedGame> game = selectedGame();
-    return game ? QString::number(game->id) : QString();
+    const qint64 id = lvwGame()->id(iSelected_Item); // 0: no item, and no game has ID 0
+    return id ? QString::number(id) : QString();
 }
 
 QVariant frmMain::selectedGameId() const {
-    const QString tag = selectedGameTag();
-    return tag.isEmpty() ? QVariant() : QVariant(tag.toLongLong());
+    const qint64 id = lvwGame()->id(iSelected_Item);
+    return id ? QVariant(id) : QVariant();
 }
 
 void frmMain::Set_Title_Line(int item) {

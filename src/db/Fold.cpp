@@ -30,9 +30,15 @@ int namesCollation(void*, int lengthA, const void* a, int lengthB, const void* b
 
 } // namespace
 
-bool isAscii(const QString& text) {
+bool isAscii(QStringView text) {
     for (QChar c : text)
         if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+bool isAscii(QByteArrayView utf8) {
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -12,7 +13,9 @@ struct sqlite3;
 namespace db {
 
 // True when every character is 7-bit ASCII (the engine's own NOCASE then folds it fully).
-bool isAscii(const QString& text);
+bool isAscii(QStringView text);
+// The same for UTF-8 bytes: no byte above 0x7F.
+bool isAscii(QByteArrayView utf8);
 
 // Letter case removed from every letter: two names are the same name when these agree.
 QString foldCase(const QString& text);

@@ -11,7 +11,7 @@ QString imageFileFilter() {
 
 bool isImageFile(const QString& path) {
     const QString suffix = QFileInfo(path.trimmed()).suffix();
-    for (const char* known : {"bmp", "jpg", "jpeg", "gif", "png", "scr"})
+    for (const char* known : kImageExtensions)
         if (suffix.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) return true;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "db/Fold.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -10,21 +11,6 @@ namespace records {
 namespace {
 
 const QString kNoText;
-
-// The words of a folded filter text, split at any white space.
-QStringList filterWords(const QString& folded) {
-    QStringList words;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= folded.size(); ++i) {
-        if (i == folded.size() || folded[i].isSpace()) {
-            if (start >= 0) words << folded.mid(start, i - start);
-            start = -1;
-        } else if (start < 0) {
-            start = i;
-        }
-    }
-    return words;
-}
 
 // Four characters from `from` on as one number: with the next four, they order most titles
 // without looking at the texts.
@@ -45,12 +31,6 @@ int compareNoCase(QStringView a, QStringView b) {
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool isAscii(QByteArrayView text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
 }
 
 // A short text (up to four characters below U+4000, which every year is) as one number.
@@ -76,18 +56,9 @@ int GameListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    const Game& g = games_[size_t(shown_[size_t(index.row())])];
-    if (role == Qt::DisplayRole) {
-        switch (index.column()) {
-        case 0:
-            return title(g).toString();
-        case 1:
-            return nameText(g.publisher);
-        case 2:
-            return yearText(g.year);
-        }
-    }
-    if (role == Qt::UserRole && index.column() == 0) return g.id;
+    const int item = index.row() + 1;
+    if (role == Qt::DisplayRole) return text(item, index.column());
+    if (role == Qt::UserRole && index.column() == 0) return id(item);
     return {};
 }
 
@@ -125,10 +96,14 @@ void GameListModel::beginCatalogue(qsizetype expected) {
 }
 
 int GameListModel::addName(const QString& name) {
-    if (name.isEmpty()) return -1;
+    return name.isEmpty() ? -1 : appendName(name);
+}
+
+int GameListModel::appendName(const QString& name) {
     names_.push_back({name, db::foldAccents(name)});
-    if (!nameKeys_.isEmpty()) nameKeys_.insert(name, int(names_.size()) - 1);
-    return int(names_.size()) - 1;
+    const int key = int(names_.size()) - 1;
+    if (!nameKeys_.isEmpty()) nameKeys_.insert(name, key);
+    return key;
 }
 
 void GameListModel::addGame(qint64 id, QByteArrayView title, QByteArrayView year, int publisher,
@@ -138,7 +113,7 @@ void GameListModel::addGame(qint64 id, QByteArrayView title, QByteArrayView year
     g.publisher = publisher;
     g.author = author;
     setTitleUtf8(g, title);
-    if (isAscii(year) && year.size() <= 4) {
+    if (db::isAscii(year) && year.size() <= 4) {
         char16_t wide[4];
         for (qsizetype i = 0; i < year.size(); ++i)
             wide[i] = static_cast<unsigned char>(year[i]);
@@ -151,10 +126,6 @@ void GameListModel::addGame(qint64 id, QByteArrayView title, QByteArrayView year
 
 void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder) {
     const size_t n = games_.size();
-    auto before = [this](int a, int b) {
-        const int c = compareTitles(games_[size_t(a)], games_[size_t(b)]);
-        return c != 0 ? c < 0 : games_[size_t(a)].id < games_[size_t(b)].id;
-    };
     std::vector<int> order = orderFromEngine(engineOrder);
     if (order.size() != n) {
         // Sorting every title: the first eight characters as numbers settle most comparisons.
@@ -170,7 +141,7 @@ void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder) {
         std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
             if (a.first != b.first) return a.first < b.first;
             if (a.next != b.next) return a.next < b.next;
-            return before(a.game, b.game);
+            return titleBefore(a.game, b.game);
         });
         order.resize(n);
         for (size_t i = 0; i < n; ++i)
@@ -219,11 +190,8 @@ std::vector<int> GameListModel::orderFromEngine(const std::vector<qint64>& engin
         if (at < 0) return {}; // the table changed in between
         (games_[size_t(at)].ascii ? ascii : other).push_back(at);
     }
-    auto before = [this](int a, int b) {
-        const int c = compareTitles(games_[size_t(a)], games_[size_t(b)]);
-        return c != 0 ? c < 0 : games_[size_t(a)].id < games_[size_t(b)].id;
-    };
     if (other.empty()) return ascii;
+    auto before = [this](int a, int b) { return titleBefore(a, b); };
     std::sort(other.begin(), other.end(), before);
     std::vector<int> order(games_.size());
     std::merge(ascii.begin(), ascii.end(), other.begin(), other.end(), order.begin(), before);
@@ -306,7 +274,9 @@ void GameListModel::removeItem(int item) {
 
 void GameListModel::showMatching(const QString& text) {
     const QString filter = db::foldAccents(text);
-    const QStringList words = filterWords(filter);
+    static const QRegularExpression space(QStringLiteral("\\s+"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList words = filter.split(space, Qt::SkipEmptyParts);
     std::vector<int> rows;
     if (words.isEmpty()) {
         rows.reserve(games_.size());
@@ -367,7 +337,7 @@ void GameListModel::setTitle(Game& g, QStringView text) {
 
 void GameListModel::setTitleUtf8(Game& g, QByteArrayView text) {
     g.titleAt = qint32(titles_.size());
-    if (isAscii(text))
+    if (db::isAscii(text))
         titles_.append(QLatin1StringView(text.data(), text.size()));
     else
         titles_.append(QString::fromUtf8(text));
@@ -378,12 +348,7 @@ void GameListModel::setTitleUtf8(Game& g, QByteArrayView text) {
 void GameListModel::fold(Game& g) {
     const qsizetype at = folded_.size();
     const QStringView text = title(g);
-    g.ascii = true;
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
-            g.ascii = false;
-            break;
-        }
+    g.ascii = db::isAscii(text);
     if (g.ascii) {
         // Lowering A to Z is the whole fold of plain ASCII.
         folded_.resize(at + text.size());
@@ -418,9 +383,7 @@ int GameListModel::nameKey(const QString& name) {
             nameKeys_.insert(names_[k].text, int(k)); // the first of equal names wins
     const auto known = nameKeys_.constFind(name);
     if (known != nameKeys_.cend()) return *known;
-    names_.push_back({name, db::foldAccents(name)});
-    nameKeys_.insert(name, int(names_.size()) - 1);
-    return int(names_.size()) - 1;
+    return appendName(name);
 }
 
 int GameListModel::compareTitles(const Game& a, const Game& b) const {
@@ -430,6 +393,12 @@ int GameListModel::compareTitles(const Game& a, const Game& b) const {
     if (const int c = db::foldCase(title(a).toString()).compare(db::foldCase(title(b).toString())))
         return c;
     return compareNoCase(title(a), title(b));
+}
+
+bool GameListModel::titleBefore(int a, int b) const {
+    const Game &x = games_[size_t(a)], &y = games_[size_t(b)];
+    const int c = compareTitles(x, y);
+    return c != 0 ? c < 0 : x.id < y.id;
 }
 
 int GameListModel::catalogueIndex(qint64 id) {

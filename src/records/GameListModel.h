@@ -100,9 +100,13 @@ private:
     int yearKey(QStringView year);
     // The key of a name typed or found later, added when it is new.
     int nameKey(const QString& name);
+    // Stores a name as a new key (known to nameKeys_ once that is built).
+    int appendName(const QString& name);
     // The name order of two titles (case and accents ignored, then case alone, then the
     // engine's rule for text columns); 0 when that leaves them equal.
     int compareTitles(const Game& a, const Game& b) const;
+    // The catalogue order of the games at two positions: their titles, then their IDs.
+    bool titleBefore(int a, int b) const;
     // Catalogue positions in name order taken from the engine's order; empty when that order
     // does not name exactly the games read.
     std::vector<int> orderFromEngine(const std::vector<qint64>& engineOrder) const;

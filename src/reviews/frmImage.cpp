@@ -63,6 +63,7 @@ void CoverSurface::paintFitted(const QPixmap& picture) {
 }
 
 frmImage::frmImage(ui::Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+    ui::centreWhenFirstShown(*this);
     setObjectName(QStringLiteral("frmImage"));
     setWindowTitle(QStringLiteral("Magazine Cover"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -150,13 +151,6 @@ bool frmImage::Delete_Cover_Reference() {
                          ui::Icon::Critical);
         return false;
     }
-}
-
-void frmImage::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    ui::centreOnScreen(*this);
 }
 
 } // namespace reviews

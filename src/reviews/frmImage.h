@@ -63,12 +63,8 @@ public:
     CoverSurface* picCoverDestination = nullptr;
     QPushButton* cmdAction = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     ui::Prompts& prompts_;
-    bool centred_ = false;
 };
 
 } // namespace reviews

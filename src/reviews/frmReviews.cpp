@@ -18,6 +18,7 @@
 namespace reviews {
 
 frmReviews::frmReviews(app::frmMain& main) : QDialog(&main), main_(main) {
+    ui::centreWhenFirstShown(*this);
     setObjectName(QStringLiteral("frmReviews"));
     setWindowTitle(QStringLiteral("Reviews (Double-Click a game to load details.)"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -50,13 +51,6 @@ frmReviews::frmReviews(app::frmMain& main) : QDialog(&main), main_(main) {
     row->addWidget(chkRemain);
     box->addLayout(row);
     setFixedSize(569, 312);
-}
-
-void frmReviews::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    ui::centreOnScreen(*this);
 }
 
 void frmReviews::Form_Load() {

@@ -32,12 +32,8 @@ public:
     QCheckBox* chkRemain = nullptr;
     QLabel* lblInfo = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     app::frmMain& main_;
-    bool centred_ = false;
 };
 
 } // namespace reviews

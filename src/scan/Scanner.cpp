@@ -178,6 +178,14 @@ bool Scanner::folderThere(int folder) {
     return known == 1;
 }
 
+bool Scanner::folderGone(int file, Counters& counts, QStringList& log) {
+    const FoundFile& f = tree_.files[size_t(file)];
+    if (folderThere(f.folder)) return false;
+    log << skipped(tree_.pathOf(f), QStringLiteral("its folder is no longer there"));
+    ++counts.skipped;
+    return true;
+}
+
 void Scanner::startWriting() {
     if (!writer_) writer_ = std::make_unique<Writer>(db_);
 }
@@ -237,12 +245,7 @@ bool Scanner::writeBatch(int maxGames, qint64 budgetMs) {
                 else if (out.known)
                     out.known->paths = out.paths;
                 batchLog << out.log;
-                batch.added += out.counts.added;
-                batch.updated += out.counts.updated;
-                batch.attached += out.counts.attached;
-                batch.pictures += out.counts.pictures;
-                batch.pokes += out.counts.pokes;
-                batch.skipped += out.counts.skipped;
+                batch += out.counts;
                 batchExamined += game.fileCount();
                 batchLast = game.name.title;
                 ++next_;
@@ -270,19 +273,16 @@ void Scanner::writeGame(const PlannedGame& game, GameOutcome& out) {
     QStringList fileLines;
     for (size_t t = 0; t < 4; ++t) {
         for (int file : game.candidates[t]) {
-            const QByteArray path = tree_.pathOf(tree_.files[size_t(file)]);
-            if (!folderThere(tree_.files[size_t(file)].folder)) {
-                fileLines << skipped(path, QStringLiteral("its folder is no longer there"));
-                ++out.counts.skipped;
-            } else if (use[t] < 0) {
+            if (folderGone(file, out.counts, fileLines)) continue;
+            if (use[t] < 0) {
                 use[t] = file;
-            } else {
-                fileLines << skipped(
-                    path,
-                    QStringLiteral("another %1 file of this game is used: %2")
-                        .arg(QLatin1String(kTypeNames[t]), tree_.files[size_t(use[t])].shown));
-                ++out.counts.skipped;
+                continue;
             }
+            fileLines << skipped(
+                tree_.pathOf(tree_.files[size_t(file)]),
+                QStringLiteral("another %1 file of this game is used: %2")
+                    .arg(QLatin1String(kTypeNames[t]), tree_.files[size_t(use[t])].shown));
+            ++out.counts.skipped;
         }
     }
 
@@ -381,11 +381,7 @@ void Scanner::writeGame(const PlannedGame& game, GameOutcome& out) {
                 ++out.counts.skipped;
                 continue;
             }
-            if (!folderThere(tree_.files[size_t(p.file)].folder)) {
-                out.log << skipped(path, QStringLiteral("its folder is no longer there"));
-                ++out.counts.skipped;
-                continue;
-            }
+            if (folderGone(p.file, out.counts, out.log)) continue;
             QString title = p.title;
             for (int n = 2; titles.contains(fold(title)); ++n)
                 title = QStringLiteral("%1 (%2)").arg(p.title).arg(n);
@@ -407,11 +403,7 @@ void Scanner::writeGame(const PlannedGame& game, GameOutcome& out) {
     // Pokes, read as a dropped .POK file is read; those the game has already are left out.
     for (int file : game.pokes) {
         const QByteArray path = tree_.pathOf(tree_.files[size_t(file)]);
-        if (!folderThere(tree_.files[size_t(file)].folder)) {
-            out.log << skipped(path, QStringLiteral("its folder is no longer there"));
-            ++out.counts.skipped;
-            continue;
-        }
+        if (folderGone(file, out.counts, out.log)) continue;
         const auto rows = spectrum::readPokFile(shownPath(path));
         if (!rows) {
             out.log << skipped(path, QStringLiteral("not a poke file that can be read"));

@@ -22,6 +22,17 @@ struct Counters {
     qint64 pictures = 0;
     qint64 pokes = 0;
     qint64 skipped = 0; // files left out, each with its reason in the log
+
+    Counters& operator+=(const Counters& o) {
+        found += o.found;
+        added += o.added;
+        updated += o.updated;
+        attached += o.attached;
+        pictures += o.pictures;
+        pokes += o.pokes;
+        skipped += o.skipped;
+        return *this;
+    }
 };
 
 // The scan of one folder, apart from its window: first every file is found and every name
@@ -60,6 +71,8 @@ private:
     void writeGame(const PlannedGame& game, GameOutcome& out);
     // Whether a folder of the walk is still there, asked once a batch.
     bool folderThere(int folder);
+    // True, with the file logged and counted as skipped, when its folder has gone.
+    bool folderGone(int file, Counters& counts, QStringList& log);
 
     db::Database& db_;
     QByteArray root_;

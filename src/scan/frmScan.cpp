@@ -79,6 +79,7 @@ frmScan* scanWindow(app::frmMain& main) {
 
 frmScan::frmScan(app::frmMain& main, const QString& path)
     : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main) {
+    ui::centreWhenFirstShown(*this);
     setObjectName(QStringLiteral("frmScan"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildWindow();
@@ -161,13 +162,6 @@ void frmScan::setFolder(const QString& path) {
 
 QStringList frmScan::logLines() const {
     return log_->lines();
-}
-
-void frmScan::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    ui::centreOnScreen(*this);
 }
 
 void frmScan::closeEvent(QCloseEvent* event) {

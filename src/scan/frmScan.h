@@ -60,7 +60,6 @@ public:
     void cmdCancel_Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -76,7 +75,6 @@ private:
     Counters counters_;
     bool running_ = false;
     bool cancelled_ = false;
-    bool centred_ = false;
     QElapsedTimer sinceRepaint_;
 };
 

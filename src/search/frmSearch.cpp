@@ -21,6 +21,7 @@ void Show_Search(app::frmMain& main) {
 }
 
 frmSearch::frmSearch(app::frmMain& main) : QDialog(&main), main_(main) {
+    ui::centreWhenFirstShown(*this);
     buildWindow();
     // The window's defaults: All Matches, criterion "Game", every matching game.
     oSearch = 0;
@@ -134,13 +135,6 @@ void frmSearch::buildWindow() {
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     txtSearch->setFocus();
-}
-
-void frmSearch::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    ui::centreOnScreen(*this);
 }
 
 void frmSearch::Set_Match_Mode(const QString& word) {

@@ -51,9 +51,6 @@ public slots:
     // Escape and the title bar's close button leave the way "Cancel" does.
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildWindow();
     void cmdSearch_Click(int index);
@@ -66,7 +63,6 @@ private:
     QString trimmedSearchText();
 
     app::frmMain& main_;
-    bool centred_ = false;
 };
 
 } // namespace search

@@ -97,6 +97,7 @@ frmConvertDB* importWindow(app::frmMain& main) {
 
 frmConvertDB::frmConvertDB(app::frmMain& main, const QString& file)
     : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main) {
+    ui::centreWhenFirstShown(*this);
     setObjectName(QStringLiteral("frmConvertDB"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Convert Database"));
@@ -177,13 +178,6 @@ void frmConvertDB::setFilename(const QString& file) {
     const qsizetype cut =
         std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
     setWindowTitle(QStringLiteral("Convert Database: ") + file.mid(cut + 1));
-}
-
-void frmConvertDB::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    ui::centreOnScreen(*this);
 }
 
 void frmConvertDB::closeEvent(QCloseEvent* event) {

@@ -89,7 +89,6 @@ public:
     QString logFilePath() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -105,7 +104,6 @@ private:
     bool running_ = false;
     // Why the storage stopped the last run; empty when it did not.
     QString stopped_;
-    bool centred_ = false;
     QStringList pendingLog_;
     QElapsedTimer sinceRepaint_;
     std::unique_ptr<QFile> logFile_;

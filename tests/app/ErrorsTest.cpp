@@ -146,7 +146,9 @@ TEST_F(WithoutCatalogue, EveryTabCanBeChosenAfterAFailedStart) {
         clickTab(w, c.tab);
         EXPECT_EQ(w.currentTab(), c.tab);
         EXPECT_EQ(prompts.messageTexts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
-        if (!c.text.isEmpty()) EXPECT_EQ(prompts.last().title, c.title);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(prompts.last().title, c.title);
+        }
     }
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(general::connection().isOpen());

@@ -105,9 +105,9 @@ TEST(GameListModel, TypingOnFindsWhatAFreshFilterFinds) {
         records::GameListModel typing;
         load(typing, games);
         change(typing);
-        for (const QString& text : {"s", "sm", "smi", "smit", "smith", "smith ", "smith m",
-                                    "smith ma", "smith man", "smith mani"}) {
-            SCOPED_TRACE(text.toStdString());
+        for (const char* text : {"s", "sm", "smi", "smit", "smith", "smith ", "smith m", "smith ma",
+                                 "smith man", "smith mani"}) {
+            SCOPED_TRACE(text);
             typing.showMatching(text);
             EXPECT_EQ(titles(typing), fresh(text, change));
         }
