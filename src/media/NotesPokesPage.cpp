@@ -3,6 +3,7 @@
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "media/Pokes.h"
 #include "ui/Prompts.h"
 
 #include <QGridLayout>
@@ -93,9 +94,7 @@ bool NotesPokesPage::Add_Poke(const QString& poke, const QString& description, q
     item->setData(0, Qt::UserRole, pokeId);
     if (!save) return true;
     try {
-        general::connection().execute(
-            QStringLiteral("INSERT INTO Pokes (PokeID,Poke,Description) VALUES (?,?,?);"),
-            {pokeId, poke, description});
+        insertPoke(general::connection(), pokeId, poke, description);
         return true;
     } catch (const db::DbError& e) {
         // The list must not show a poke that was never stored.

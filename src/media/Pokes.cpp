@@ -6,6 +6,11 @@
 
 namespace media {
 
+void insertPoke(db::Database& db, qint64 gameId, const QString& poke, const QString& description) {
+    db.execute(QStringLiteral("INSERT INTO Pokes (PokeID,Poke,Description) VALUES (?,?,?);"),
+               {gameId, poke, description});
+}
+
 PokesAdded addPokes(db::Database& db, qint64 gameId, const std::vector<spectrum::PokeRow>& rows) {
     PokesAdded result;
     db.transaction([&] {
@@ -23,9 +28,7 @@ PokesAdded addPokes(db::Database& db, qint64 gameId, const std::vector<spectrum:
                 ++result.skipped;
                 continue;
             }
-            db.execute(
-                QStringLiteral("INSERT INTO Pokes (PokeID,Poke,Description) VALUES (?,?,?);"),
-                {gameId, row.poke, row.description});
+            insertPoke(db, gameId, row.poke, row.description);
             present.insert({row.poke, row.description});
             ++result.added;
         }

@@ -2,7 +2,7 @@
 
 #include "spectrum/Pok.h"
 
-#include <QtGlobal>
+#include <QString>
 #include <vector>
 
 namespace db {
@@ -15,6 +15,9 @@ struct PokesAdded {
     int added = 0;
     int skipped = 0;
 };
+
+// Stores one poke of a game, as typed or read from a file.
+void insertPoke(db::Database& db, qint64 gameId, const QString& poke, const QString& description);
 
 // Stores the rows as pokes of the game, as the Notes/Pokes tab's Add stores a typed one.
 // A row the game already has (the same poke text and description, letter case included) is

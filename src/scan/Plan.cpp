@@ -1,7 +1,5 @@
 #include "scan/Plan.h"
 
-#include "db/Fold.h"
-
 #include <QHash>
 #include <algorithm>
 
@@ -93,9 +91,8 @@ Plan planGames(const Tree& tree) {
         for (auto& list : game.candidates)
             std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
                 if (flagged[size_t(a)] != flagged[size_t(b)]) return flagged[size_t(b)] != 0;
-                const QString ka = db::foldCase(files[size_t(a)].shown);
-                const QString kb = db::foldCase(files[size_t(b)].shown);
-                return ka != kb ? ka < kb : files[size_t(a)].name < files[size_t(b)].name;
+                const FoundFile &fa = files[size_t(a)], &fb = files[size_t(b)];
+                return fa.key != fb.key ? fa.key < fb.key : fa.name < fb.name;
             });
         std::vector<int> seenPictures, seenPokes;
         for (int f : gameFiles[g]) {

@@ -100,8 +100,8 @@ bool walk(const QByteArray& root, Tree& tree, const Report& report, const KeepGo
                 tree.folders.push_back({joined(path, entry.name), index, std::move(entry.shown)});
             } else {
                 if (romIndex(entry.kind) >= 0) ++tree.gameFiles;
-                tree.files.push_back(
-                    {index, std::move(entry.name), std::move(entry.shown), entry.kind});
+                tree.files.push_back({index, std::move(entry.name), std::move(entry.shown),
+                                      std::move(entry.key), entry.kind});
             }
         }
         // Depth first, in name order.

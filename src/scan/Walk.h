@@ -22,6 +22,7 @@ struct FoundFile {
     int folder = 0;
     QByteArray name;
     QString shown; // the name as text; bytes that are not UTF-8 show as replacement marks
+    QString key;   // `shown` with letter case folded: the name order
     FileKind kind = FileKind::Other;
 };
 
