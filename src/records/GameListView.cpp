@@ -30,13 +30,6 @@ GameListView::GameListView(QWidget* parent) : QTreeView(parent), model_(new Game
             [this](const QModelIndex& index) { emit itemDoubleClicked(index.row() + 1); });
 }
 
-QList<int> GameListView::itemsTitled(const QString& title) const {
-    QList<int> items;
-    for (int i = 1; i <= count(); ++i)
-        if (text(i, 0) == title) items << i;
-    return items;
-}
-
 int GameListView::itemAt(const QPoint& pos) const {
     const QModelIndex index = indexAt(pos);
     return index.isValid() ? index.row() + 1 : 0;

@@ -2,7 +2,6 @@
 
 #include "records/GameListModel.h"
 
-#include <QList>
 #include <QTreeView>
 
 namespace records {
@@ -23,8 +22,6 @@ public:
     // Column 0 title, 1 publisher, 2 year; empty for a number that names no item.
     QString text(int item, int column) const { return model_->text(item, column); }
     int findId(qint64 id) const { return model_->findId(id); }
-    // Every item with exactly this title.
-    QList<int> itemsTitled(const QString& title) const;
     void clear() { model_->clear(); }
 
     // The item under a point of the viewport, or 0.

@@ -63,7 +63,7 @@ std::optional<std::vector<PokeRow>> parsePok(const QByteArray& contents) {
             if (kind == QLatin1Char('Z')) inEntry = false;
         } else if (kind == QLatin1Char('Y')) {
             if (inEntry) return std::nullopt;
-            return rows; // whatever follows the end mark is not part of the file
+            return rows; // the end mark: anything after it is ignored
         } else {
             return std::nullopt;
         }

@@ -21,6 +21,14 @@ using namespace testing_support;
 
 namespace {
 
+// The items of the game list with exactly this title.
+QList<int> itemsTitled(const records::GameListView& list, const QString& title) {
+    QList<int> items;
+    for (int i = 1; i <= list.count(); ++i)
+        if (list.text(i, 0) == title) items << i;
+    return items;
+}
+
 class Administer : public MainWindowTest {
 protected:
     admin::AdministerPage& page() { return main().administer(); }
@@ -77,14 +85,14 @@ TEST_F(Administer, AmendedPublisherIsStoredTrimmedAndMainListsRefreshOnLeaving) 
               1);
     EXPECT_TRUE(w.bAdministered);
     // The game list still shows the old name until the tab is left.
-    auto jetpac = w.lvwGame()->itemsTitled("Jetpac");
+    auto jetpac = itemsTitled(*w.lvwGame(), "Jetpac");
     ASSERT_EQ(jetpac.size(), 1);
     EXPECT_EQ(w.lvwGame()->text(jetpac.first(), 1), "Ultimate");
 
     prompts.ok();
     w.setCurrentTab(0);
     EXPECT_EQ(prompts.last().title, "Refreshing database");
-    jetpac = w.lvwGame()->itemsTitled("Jetpac");
+    jetpac = itemsTitled(*w.lvwGame(), "Jetpac");
     ASSERT_EQ(jetpac.size(), 1);
     EXPECT_EQ(w.lvwGame()->text(jetpac.first(), 1), "Ultimate's Play");
     EXPECT_GE(combo(&w, "cboPublisher")->findText("Ultimate's Play"), 0);
