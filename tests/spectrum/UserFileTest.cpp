@@ -1,0 +1,82 @@
+#include "spectrum/UserFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using spectrum::readUserFile;
+using spectrum::UserFile;
+
+namespace {
+
+void write(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+TEST(UserFiles, OnlyRegularFilesWithinTheBoundAreRead) {
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small.tap");
+    write(small, QByteArray(100, 'x'));
+    const QString big = dir.filePath("big.tap");
+    write(big, QByteArray(101, 'x'));
+    const QString fifo = dir.filePath("fifo.pok");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toZero = dir.filePath("zero.pok");
+    ASSERT_TRUE(QFile::link("/dev/zero", toZero));
+    const QString toSmall = dir.filePath("link.tap");
+    ASSERT_TRUE(QFile::link(small, toSmall));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tap"));
+
+    struct Case {
+        QString path;
+        UserFile::Status status;
+    };
+    const Case cases[] = {
+        {small, UserFile::Status::Ok},
+        {toSmall, UserFile::Status::Ok},
+        {big, UserFile::Status::TooLarge},
+        {fifo, UserFile::Status::NotRegular}, // must not wait for a writer
+        {toZero, UserFile::Status::NotRegular},
+        {dir.filePath("folder.tap"), UserFile::Status::NotRegular},
+        {dir.filePath("gone.tap"), UserFile::Status::Missing},
+        {QString(), UserFile::Status::Missing},
+    };
+    for (const Case& c : cases) {
+        const UserFile f = readUserFile(c.path, 100);
+        EXPECT_EQ(f.status, c.status) << c.path.toStdString();
+        EXPECT_EQ(f.data.size(), c.status == UserFile::Status::Ok ? 100 : 0)
+            << c.path.toStdString();
+    }
+    EXPECT_TRUE(spectrum::isRegularFile(toSmall));
+    EXPECT_FALSE(spectrum::isRegularFile(fifo));
+}
+
+TEST(UserFiles, AnUnreadableFileAndNamesThatAreNotText) {
+    QTemporaryDir dir;
+    const QString locked = dir.filePath("locked.tap");
+    write(locked, "data");
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    if (::geteuid() != 0) // root reads every file
+        EXPECT_EQ(readUserFile(locked).status, UserFile::Status::Unreadable);
+
+    EXPECT_TRUE(spectrum::isRepresentable("Caf\xc3\xa9 (1986).tap"));
+    EXPECT_FALSE(spectrum::isRepresentable("Caf\xe9 (1986).tap"));
+    // A Latin-1 name is still read by its bytes.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/Caf\xe9.pok";
+    {
+        FILE* f = std::fopen(latin1.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("Y\n", f);
+        std::fclose(f);
+    }
+    const UserFile f = readUserFile(latin1);
+    EXPECT_EQ(f.status, UserFile::Status::Ok);
+    EXPECT_EQ(f.data, QByteArray("Y\n"));
+}
+
+} // namespace
