@@ -1,6 +1,9 @@
 #include "spectrum/UserFile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +40,8 @@ QString describe(UserFile::Status status) {
         return QStringLiteral("is too large");
     case UserFile::Status::Unreadable:
         return QStringLiteral("cannot be read");
+    case UserFile::Status::NotAPicture:
+        return QStringLiteral("is not a picture");
     }
     return QString();
 }
@@ -79,6 +84,28 @@ UserFile readUserFile(const QByteArray& nativePath, qint64 maxBytes) {
     f.data.truncate(qsizetype(got));
     f.status = UserFile::Status::Ok;
     return f;
+}
+
+QImage readUserImage(const QString& path, UserFile::Status* status) {
+    UserFile file = readUserFile(path);
+    if (status) *status = file.status;
+    if (!file) return QImage();
+    // The extension names the format where the contents alone do not (a .scr screen is 6912
+    // bytes of screen memory with no header); a picture saved under another extension is
+    // still known by its contents.
+    QImage image;
+    for (bool byContent : {false, true}) {
+        QBuffer buffer(&file.data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
+        reader.setDecideFormatFromContent(byContent);
+        // A small compressed file can describe a vast picture: no screenshot needs more.
+        reader.setAllocationLimit(64);
+        image = reader.read();
+        if (!image.isNull()) break;
+    }
+    if (image.isNull() && status) *status = UserFile::Status::NotAPicture;
+    return image;
 }
 
 bool isRegularFile(const QString& path) {

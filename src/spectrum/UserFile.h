@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 // Reading the user's own files (game files, pictures, pokes, DAT files, archives): they may be
@@ -11,7 +12,7 @@ namespace spectrum {
 inline constexpr qint64 kMaxUnpacked = 16 * 1024 * 1024;
 
 struct UserFile {
-    enum class Status { Ok, Missing, NotRegular, TooLarge, Unreadable };
+    enum class Status { Ok, Missing, NotRegular, TooLarge, Unreadable, NotAPicture };
     Status status = Status::Missing;
     QByteArray data;
     explicit operator bool() const { return status == Status::Ok; }
@@ -28,6 +29,11 @@ UserFile readUserFile(const QString& path, qint64 maxBytes = kMaxUnpacked);
 
 // The same for a path given as the file system's own bytes.
 UserFile readUserFile(const QByteArray& nativePath, qint64 maxBytes = kMaxUnpacked);
+
+// The picture at `path` (any format Tapevault shows, .scr screens included), read through
+// readUserFile, decoded with a bound on the memory the decoded image may take; a null image
+// when the file is not a regular file, too large, or does not decode as a picture.
+QImage readUserImage(const QString& path, UserFile::Status* status = nullptr);
 
 // True when `path` names a regular file (after links), without opening it.
 bool isRegularFile(const QString& path);

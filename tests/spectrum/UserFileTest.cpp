@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -77,6 +78,42 @@ TEST(UserFiles, AnUnreadableFileAndNamesThatAreNotText) {
     const UserFile f = readUserFile(latin1);
     EXPECT_EQ(f.status, UserFile::Status::Ok);
     EXPECT_EQ(f.data, QByteArray("Y\n"));
+}
+
+TEST(UserFiles, PicturesAreReadOnlyWhenTheyDecode) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath("shot.png");
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(png));
+    const QString junk = dir.filePath("junk.png");
+    write(junk, QByteArray(500, 'j'));
+    const QString renamed = dir.filePath("really-a-png.gif");
+    ASSERT_TRUE(QFile::copy(png, renamed));
+    const QString screen = dir.filePath("screen.scr");
+    write(screen, QByteArray(6912, '\0'));
+    const QString fifo = dir.filePath("fifo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    struct Case {
+        QString path;
+        QSize size;
+        UserFile::Status status;
+    };
+    const Case cases[] = {
+        {png, {8, 4}, UserFile::Status::Ok},
+        {renamed, {8, 4}, UserFile::Status::Ok},
+        {screen, {256, 192}, UserFile::Status::Ok},
+        {junk, {}, UserFile::Status::NotAPicture},
+        {fifo, {}, UserFile::Status::NotRegular},
+        {dir.filePath("gone.png"), {}, UserFile::Status::Missing},
+    };
+    for (const Case& c : cases) {
+        UserFile::Status status = UserFile::Status::Ok;
+        const QImage image = spectrum::readUserImage(c.path, &status);
+        EXPECT_EQ(status, c.status) << c.path.toStdString();
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.size) << c.path.toStdString();
+    }
 }
 
 } // namespace
