@@ -91,6 +91,9 @@ public:
         }
         if (hooks_.progress) hooks_.progress(total, total, QString());
         index_.sortEntries();
+        // Kept for the whole scan: no room to spare left over from growing.
+        index_.entries_.shrink_to_fit();
+        index_.names_.squeeze();
         summary_.entries = index_.size();
         summary_.rebuilt = true;
         return std::move(index_);

@@ -130,6 +130,12 @@ TEST_F(DatIndexTest, TheSha1IsAskedForOnlyWhenSizeAndCrcMatch) {
     EXPECT_TRUE(index->mayHold(quint64(kFirelord.size()), crc32Of(kFirelord)));
     EXPECT_TRUE(index->identify(quint64(kFirelord.size()), crc32Of(kFirelord), sha1(kFirelord)));
     EXPECT_EQ(asked, 1);
+    // The SHA-1 computed on the way is handed back, so that it is not computed twice.
+    std::optional<Sha1> computed;
+    EXPECT_TRUE(identifyData(*index, kAce, &computed));
+    EXPECT_EQ(computed, sha1Of(kAce));
+    EXPECT_FALSE(identifyData(*index, kElite, &computed));
+    EXPECT_FALSE(computed);
     // A file whose contents cannot be had is not identified.
     EXPECT_FALSE(index->identify(quint64(kFirelord.size()), crc32Of(kFirelord),
                                  [] { return std::optional<Sha1>(); }));
