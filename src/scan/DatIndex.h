@@ -55,6 +55,8 @@ struct BuildSummary {
     qint64 passedOver = 0; // entries for other files, and entries without a usable CRC
 };
 
+// Once built or loaded the index is only read, so any number of threads may look files up in
+// it at once.
 class DatIndex {
 public:
     // Bounds that keep the index (and so the program) small whatever the folder holds: a full

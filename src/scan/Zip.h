@@ -27,13 +27,16 @@ struct ZipMember {
     bool isSpectrumFile() const;
 };
 
+// An archive is used by one thread at a time.
 class ZipArchive {
 public:
     enum class Status { Ok, Missing, NotRegular, TooLarge, Unreadable, NotAZip, TooManyMembers };
 
     // The largest archive opened: a zip of Spectrum files is smaller than what it holds, and
-    // none of those is larger than 16 MiB. The bound also keeps the archive's directory, which
-    // is read whole when the archive is opened, to a few tens of MiB at worst.
+    // none of those is larger than 16 MiB. The bound also bounds the memory the archive's
+    // directory takes while the archive is open (it is read whole on opening, before its
+    // members can be counted): a few kilobytes for a game's archive, about 100 MiB for a
+    // hostile one that is nothing but 16 MiB of directory.
     static constexpr qint64 kMaxArchiveBytes = 16 * 1024 * 1024;
     // More members than any game's archive holds; an archive with more is not looked into.
     static constexpr qint64 kMaxMembers = 4096;
