@@ -1,6 +1,6 @@
 #include "app/DataFolder.h"
 
-#include "app/General.h"
+#include "shell/General.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "maintenance/FileOps.h"

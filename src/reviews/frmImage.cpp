@@ -1,7 +1,7 @@
 #include "reviews/frmImage.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
 #include "db/Database.h"
 #include "reviews/FitPicture.h"
 #include "reviews/Magazines.h"

@@ -1,7 +1,7 @@
-#include "app/General.h"
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Version.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

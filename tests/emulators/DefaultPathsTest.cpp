@@ -1,6 +1,6 @@
 // The default folders of the file dialogs, the folder chooser behind the Utilities tab's
 // "Set" buttons, and the file test the launch menu relies on.
-#include "app/General.h"
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "maintenance/UtilitiesPage.h"

@@ -1,5 +1,5 @@
 // The "Emulator" frame of the Files tab: showing, choosing and forgetting program paths.
-#include "app/General.h"
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"

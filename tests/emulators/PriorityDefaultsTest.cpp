@@ -1,5 +1,5 @@
 // The file-type priority (Up/Down) and the default-emulator window of each file type.
-#include "app/General.h"
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/frmEmulatorDefaults.h"

@@ -1,7 +1,7 @@
 // Names with letters beyond A to Z: found whatever their case, listed in name order.
 #include "RecordsFixture.h"
 
-#include "app/General.h"
+#include "shell/General.h"
 #include "records/Lookups.h"
 
 namespace records_tests {

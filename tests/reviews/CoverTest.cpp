@@ -1,4 +1,4 @@
-#include "app/General.h"
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "reviews/FitPicture.h"

@@ -1,7 +1,7 @@
 // All Matches: one query per criterion and list option, refilling the main list.
 #include "search/SearchFixture.h"
 
-#include "app/General.h"
+#include "shell/General.h"
 #include "db/Database.h"
 
 #include <QLabel>

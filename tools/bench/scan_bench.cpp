@@ -11,7 +11,7 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "app/General.h"
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Layout.h"

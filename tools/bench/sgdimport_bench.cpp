@@ -3,7 +3,7 @@
 // Prints records per second for both runs (median of the repeats) and the peak memory.
 #include "BenchSupport.h"
 
-#include "app/General.h"
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Layout.h"
