@@ -1,9 +1,9 @@
 #include "admin/AdministerPage.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "db/Fold.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/BusyCursor.h"
 #include "ui/Prompts.h"
 

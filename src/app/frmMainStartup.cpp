@@ -2,7 +2,6 @@
 #include "app/frmMain.h"
 
 #include "admin/AdministerPage.h"
-#include "shell/General.h"
 #include "db/Database.h"
 #include "db/Version.h"
 #include "emulators/FilesPage.h"
@@ -10,6 +9,7 @@
 #include "media/PicturesPage.h"
 #include "records/ControlsPage.h"
 #include "records/GameDetailsPage.h"
+#include "shell/General.h"
 #include "ui/BusyCursor.h"
 #include "ui/Prompts.h"
 

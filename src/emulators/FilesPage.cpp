@@ -1,11 +1,11 @@
 #include "emulators/FilesPage.h"
 
-#include "shell/Enums.h"
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "emulators/LoadingScreenFrame.h"
 #include "emulators/Tables.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>

@@ -3,11 +3,11 @@
 // connects the list to them.
 #include "emulators/FilesPage.h"
 
+#include "db/Database.h"
+#include "emulators/Tables.h"
 #include "shell/Enums.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "db/Database.h"
-#include "emulators/Tables.h"
 #include "ui/Prompts.h"
 
 #include <QAction>
@@ -72,8 +72,8 @@ void FilesPage::buildLoadGameMenu() {
             const QString emulator = names[i];
             const int romType = sub.romType;
             connect(action, &QAction::triggered, this, main_.guarded([this, romType, emulator] {
-                        loadGameItem_Click(romType, emulator);
-                    }));
+                loadGameItem_Click(romType, emulator);
+            }));
             sub.items[i] = action;
         }
     }

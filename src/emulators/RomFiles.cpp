@@ -1,12 +1,12 @@
 // The selected game's four files, the file-type priority and the default-emulator buttons.
 #include "emulators/FilesPage.h"
 
-#include "shell/Enums.h"
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "emulators/Tables.h"
 #include "emulators/frmEmulatorDefaults.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QLineEdit>

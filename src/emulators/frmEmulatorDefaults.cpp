@@ -1,9 +1,9 @@
 #include "emulators/frmEmulatorDefaults.h"
 
+#include "db/Database.h"
 #include "shell/Enums.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "db/Database.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -12,7 +12,8 @@
 
 namespace emulators {
 
-frmEmulatorDefaults::frmEmulatorDefaults(shell::MainWindow& main) : QDialog(&main.widget()), main_(main) {
+frmEmulatorDefaults::frmEmulatorDefaults(shell::MainWindow& main)
+    : QDialog(&main.widget()), main_(main) {
     setObjectName(QStringLiteral("frmEmulatorDefaults"));
     // A fixed tool window: no minimise or maximise box, no task bar entry.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

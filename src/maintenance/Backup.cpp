@@ -1,10 +1,10 @@
 // Backup of the catalogue: the button, the backup-at-exit setting and the copy itself.
 #include "maintenance/UtilitiesPage.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "maintenance/FileOps.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>

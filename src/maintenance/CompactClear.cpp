@@ -1,10 +1,10 @@
 // Repair (compaction) and Clear of the whole catalogue.
 #include "maintenance/UtilitiesPage.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "maintenance/FileOps.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QFile>

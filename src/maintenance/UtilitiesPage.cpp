@@ -1,7 +1,7 @@
 #include "maintenance/UtilitiesPage.h"
 
-#include "shell/MainWindow.h"
 #include "maintenance/frmSelectPath.h"
+#include "shell/MainWindow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

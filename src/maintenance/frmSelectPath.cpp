@@ -1,9 +1,9 @@
 #include "maintenance/frmSelectPath.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "maintenance/UtilitiesPage.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -171,8 +171,7 @@ void cmdPath_Click(shell::MainWindow& main, int index) {
     if (index < 0 || index > 1) return;
     // One chooser at a time: a second "Set" turns the open one to its kind of folder.
     frmSelectPath* window = nullptr;
-    for (frmSelectPath* w :
-         main.widget().findChildren<frmSelectPath*>(Qt::FindDirectChildrenOnly))
+    for (frmSelectPath* w : main.widget().findChildren<frmSelectPath*>(Qt::FindDirectChildrenOnly))
         if (w->isVisible()) window = w;
     if (!window) window = new frmSelectPath(main);
     window->setWindowTitle(QLatin1String(captions[index]));

@@ -1,9 +1,9 @@
 #include "media/NotesPokesPage.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "media/Pokes.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QGridLayout>

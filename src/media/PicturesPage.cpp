@@ -1,11 +1,11 @@
 #include "media/PicturesPage.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "media/Drops.h"
-#include "spectrum/ImageTypes.h"
 #include "reviews/FitPicture.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
+#include "spectrum/ImageTypes.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "records/ControlsPage.h"
 
+#include "db/Database.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "db/Database.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

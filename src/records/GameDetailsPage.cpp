@@ -117,7 +117,8 @@ GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
             main_.guarded([this](int item) { lvwGame_ItemClick(item); }));
     connect(lvwGame, &gamelist::GameListView::itemChosenByKey, this,
             main_.guarded([this](int item) { lvwGame_ItemClick(item); }));
-    connect(txtFilter, &QLineEdit::textChanged, this, main_.guarded([this] { txtFilter_Change(); }));
+    connect(txtFilter, &QLineEdit::textChanged, this,
+            main_.guarded([this] { txtFilter_Change(); }));
     for (int i = 0; i < int(cmdRecord.size()); ++i)
         connect(cmdRecord[i], &QPushButton::clicked, this,
                 main_.guarded([this, i] { cmdRecord_Click(i); }));

@@ -1,13 +1,13 @@
 // Adding, saving, cancelling and deleting games: the action buttons Save, Delete, Add, Cancel.
 #include "records/GameDetailsPage.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>

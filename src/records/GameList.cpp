@@ -1,12 +1,12 @@
 // Filling the game list, the lookup lists and the issue lists; stepping through the list.
 #include "records/GameDetailsPage.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "db/Fold.h"
 #include "emulators/FilesPage.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/BusyCursor.h"
 
 #include <QComboBox>
@@ -142,9 +142,8 @@ void GameDetailsPage::txtFilter_Change() {
     } else {
         Clear_Game_Fields();
         main_.Set_Action_Buttons(QStringLiteral("00111"));
-        main_.setTitleLine(filter.trimmed().isEmpty()
-                               ? QString()
-                               : QStringLiteral("No games match the filter."));
+        main_.setTitleLine(
+            filter.trimmed().isEmpty() ? QString() : QStringLiteral("No games match the filter."));
         Show_Record_Counts();
         return;
     }

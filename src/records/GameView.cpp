@@ -2,14 +2,14 @@
 // leaving a game whose fields hold changes not saved.
 #include "records/GameDetailsPage.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
 #include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "records/ControlsPage.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -221,9 +221,8 @@ bool GameDetailsPage::leaveShownGame() {
     if (title.isEmpty()) title = shownFields_.value(0).trimmed();
     // A new game without a title has nothing to save yet.
     if (title.isEmpty()) return true;
-    switch (main_.prompts().message(QStringLiteral("Save the changes to %1?").arg(title),
-                                    QString(), ui::Buttons::SaveDiscardCancel,
-                                    ui::Icon::Question)) {
+    switch (main_.prompts().message(QStringLiteral("Save the changes to %1?").arg(title), QString(),
+                                    ui::Buttons::SaveDiscardCancel, ui::Icon::Question)) {
     case ui::Answer::Save:
         return Save();
     case ui::Answer::Discard:

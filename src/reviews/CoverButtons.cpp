@@ -1,14 +1,14 @@
 // The Cover and Reviews buttons of the Reviews tab.
 #include "reviews/ReviewsPage.h"
 
-#include "shell/Enums.h"
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
-#include "spectrum/ImageTypes.h"
 #include "reviews/Magazines.h"
 #include "reviews/frmImage.h"
 #include "reviews/frmReviews.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
+#include "spectrum/ImageTypes.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "reviews/frmReviews.h"
 
+#include "db/Database.h"
+#include "gamelist/GameListView.h"
 #include "shell/Enums.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "db/Database.h"
-#include "gamelist/GameListView.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 

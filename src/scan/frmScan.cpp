@@ -1,8 +1,8 @@
 #include "scan/frmScan.h"
 
+#include "db/Database.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "db/Database.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -74,8 +74,7 @@ void cmdScan_Click(shell::MainWindow& main) {
 }
 
 frmScan* scanWindow(shell::MainWindow& main) {
-    return main.widget().findChild<frmScan*>(QStringLiteral("frmScan"),
-                                             Qt::FindDirectChildrenOnly);
+    return main.widget().findChild<frmScan*>(QStringLiteral("frmScan"), Qt::FindDirectChildrenOnly);
 }
 
 frmScan::frmScan(shell::MainWindow& main, const QString& path)

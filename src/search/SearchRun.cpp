@@ -1,12 +1,12 @@
 // Running a search: the All Matches query, the First Match walk of the main list, and what
 // the main window shows afterwards.
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "db/JetLike.h"
 #include "gamelist/GameListView.h"
 #include "records/GameDetailsPage.h"
 #include "search/frmSearch.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QLineEdit>

@@ -87,8 +87,7 @@ void viewFile(ui::Prompts& prompts, const QString& file) {
     QString reason;
     if (viewSgdFile(libraryPath, file, stage, reason)) return;
     prompts.message(stage == Stage::Library
-                        ? QStringLiteral("There was an error loading the SGD viewer. ") +
-                              reason
+                        ? QStringLiteral("There was an error loading the SGD viewer. ") + reason
                         : QStringLiteral("There was an error viewing the file. ") + reason,
                     QStringLiteral("View File"), ui::Buttons::Ok, ui::Icon::Critical);
 }

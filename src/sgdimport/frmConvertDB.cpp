@@ -1,9 +1,9 @@
 #include "sgdimport/frmConvertDB.h"
 
-#include "shell/General.h"
-#include "shell/MainWindow.h"
 #include "db/Database.h"
 #include "sgdimport/ViewFile.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 

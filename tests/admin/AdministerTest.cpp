@@ -1,9 +1,9 @@
 #include "admin/AdministerPage.h"
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "gamelist/GameListView.h"
 #include "records/Lookups.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

@@ -1,9 +1,9 @@
 // Engine errors inside event handlers: each is shown in a box and the window goes on working.
 #include "app/Application.h"
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "records/GameDetailsPage.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

@@ -1,8 +1,8 @@
 #include "admin/AdministerPage.h"
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

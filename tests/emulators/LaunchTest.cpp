@@ -1,11 +1,11 @@
 // Starting games: the double-click by priority and default emulator, and the pop-up menu.
 // Each emulator is a real little program that records the arguments it was given.
 #include "TestEmulator.h"
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
 #include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

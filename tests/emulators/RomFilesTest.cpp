@@ -1,8 +1,8 @@
 // The "ROMS" frame: tying a game's .SNA, .Z80, .TAP and .TZX files to it and untying them.
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

@@ -1,11 +1,11 @@
 #include "media/Drops.h"
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "media/MediaFixture.h"
 #include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "records/GameDetailsPage.h"
+#include "shell/General.h"
 #include "spectrum/GameFiles.h"
 #include "support/Finders.h"
 

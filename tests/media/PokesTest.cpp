@@ -1,10 +1,10 @@
 #include "media/Pokes.h"
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "gamelist/GameListView.h"
 #include "media/MediaFixture.h"
 #include "media/NotesPokesPage.h"
-#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Lookups, joystick flags and the length limits of the detail boxes.
 #include "RecordsFixture.h"
 
-#include "shell/General.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

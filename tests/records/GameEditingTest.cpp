@@ -1,11 +1,11 @@
 // Adding, editing and deleting games through the action buttons.
 #include "RecordsFixture.h"
 
-#include "shell/General.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

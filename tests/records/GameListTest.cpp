@@ -1,9 +1,9 @@
 // The game list: clicks, the record buttons, the counters and the title line.
 #include "RecordsFixture.h"
 
-#include "shell/General.h"
 #include "emulators/FilesPage.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/frmMain.h"
-#include "records/GameDetailsPage.h"
 #include "gamelist/GameListView.h"
+#include "records/GameDetailsPage.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

@@ -236,8 +236,8 @@ TEST_F(Unsaved, TheQuestionNamesTheGameAndANewGameNeedsATitle) {
     // A new game with a title: Cancel keeps it, Save saves it as the Save button does.
     press("cmdAction(2)");
     QTest::keyClicks(page().txtGame, "Deathchase");
-    for (QComboBox* box : {page().cboPublisher, page().cboAuthor, page().cboType,
-                           page().cboLanguage})
+    for (QComboBox* box :
+         {page().cboPublisher, page().cboAuthor, page().cboType, page().cboLanguage})
         box->setEditText("Not Known");
     prompts.cancel();
     clickGame(1);

@@ -1,10 +1,10 @@
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "gamelist/GameListView.h"
 #include "records/GameDetailsPage.h"
 #include "reviews/ReviewsPage.h"
 #include "reviews/frmReviews.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

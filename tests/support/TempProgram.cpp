@@ -1,10 +1,10 @@
 #include "support/TempProgram.h"
 
 #include "app/Application.h"
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Layout.h"
 #include "records/Lookups.h"
+#include "shell/General.h"
 
 #include <QDir>
 #include <QFile>

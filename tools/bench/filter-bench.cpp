@@ -10,10 +10,10 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "shell/General.h"
 #include "app/frmMain.h"
-#include "records/GameDetailsPage.h"
 #include "gamelist/GameListView.h"
+#include "records/GameDetailsPage.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>

@@ -18,13 +18,13 @@
 #include "Catalogue.h"
 
 #include "app/Application.h"
-#include "shell/General.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "db/Layout.h"
-#include "records/GameDetailsPage.h"
 #include "gamelist/GameListView.h"
+#include "records/GameDetailsPage.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>

@@ -9,11 +9,11 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "gamelist/GameListView.h"
 #include "search/frmSearch.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
