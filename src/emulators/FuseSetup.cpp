@@ -1,6 +1,6 @@
 #include "emulators/FuseSetup.h"
 
-#include "app/Enums.h"
+#include "shell/Enums.h"
 #include "db/Database.h"
 
 #include <QStandardPaths>
