@@ -54,6 +54,13 @@ void frmMain::connectPages() {
             guarded([this] { files().lvwGame_DblClick(); }));
     connect(lvwGame(), &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint& pos) { lvwGame_MouseUp(pos); }));
+    // Enter on the list starts the selected game as a double-click does.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* start =
+            new QShortcut(QKeySequence(key), lvwGame(), nullptr, nullptr, Qt::WidgetShortcut);
+        connect(start, &QShortcut::activated, this,
+                guarded([this] { files().lvwGame_DblClick(); }));
+    }
 
     // Ctrl+F and Ctrl+S from anywhere in the window.
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -101,6 +108,11 @@ bool frmMain::leaveShownGame() {
 
 void frmMain::setTitleLine(const QString& text) {
     lblTitle->setText(text);
+}
+
+void frmMain::setStatusText(const QString& text) {
+    lblStatus->setText(text);
+    lblStatus->setToolTip(text);
 }
 
 void frmMain::setCurrentTab(int index) {

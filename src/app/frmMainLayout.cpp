@@ -86,7 +86,14 @@ void frmMain::buildWindow() {
     bottom->addWidget(cmdRecord[3]);
     bottom->addWidget(lblOf);
     bottom->addWidget(txtTotalRec);
-    bottom->addStretch(1);
+    // What runs, or what the program did on its own, in the room before the buttons.
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setMinimumWidth(0);
+    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bottom->addSpacing(12);
+    bottom->addWidget(lblStatus, 1);
 
     static const char* const captions[] = {"Save", "Delete", "Add", "Cancel", "Search"};
     for (int i = 0; i < 5; ++i) {

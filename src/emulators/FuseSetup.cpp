@@ -1,7 +1,7 @@
 #include "emulators/FuseSetup.h"
 
-#include "shell/Enums.h"
 #include "db/Database.h"
+#include "shell/Enums.h"
 
 #include <QStandardPaths>
 

@@ -27,7 +27,7 @@ MachineClues catalogueClues(db::Database& db, qint64 gameId, const QString& file
 StartPlan planStart(db::Database& db, int code, const QString& emulatorPath, qint64 gameId,
                     const QString& file) {
     StartPlan plan;
-    plan.program = emulatorPath.trimmed();
+    plan.program = emulatorPath;
     plan.machine = chooseMachine(catalogueClues(db, gameId, file));
     QString argTemplate;
     const QString column = emulatorArgsColumn(code);

@@ -23,7 +23,7 @@ struct StartPlan {
 };
 
 // The program and arguments that start `file` of game `gameId` with emulator `code` (1..6)
-// whose program is `emulatorPath`: the machine from what is known, the arguments by the
+// whose program is `emulatorPath` (as given): the machine from what is known, the arguments by the
 // emulator's template in the Configuration row. A database error is passed on.
 StartPlan planStart(db::Database& db, int code, const QString& emulatorPath, qint64 gameId,
                     const QString& file);
