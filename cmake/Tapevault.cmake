@@ -1,6 +1,8 @@
 # The libraries link in plain dependency order: each names exactly the libraries it uses, all
 # of them below it, so there are no cycles and no library is scanned twice. From the bottom:
 #   db, ui, spectrum, sgd_format        the catalogue, the dialogs' door, file formats
+#   collection, scan_core               files known by their contents; the folder scan's
+#                                       names and plan (no widgets, in src/scan)
 #   shell                               the main window's interface (shell::MainWindow),
 #                                       General, Enums and the guard of handlers
 #   gamelist                            the game list and its store
