@@ -1,10 +1,10 @@
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
-namespace records {
+namespace gamelist {
 
 GameListView::GameListView(QWidget* parent) : QTreeView(parent), model_(new GameListModel(this)) {
     setModel(model_);
@@ -71,4 +71,4 @@ QModelIndex GameListView::indexOf(int item) const {
     return model_->index(item - 1, 0);
 }
 
-} // namespace records
+} // namespace gamelist

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/ListedGame.h"
+#include "gamelist/ListedGame.h"
 
 #include <QAbstractTableModel>
 #include <QByteArrayView>
@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace records {
+namespace gamelist {
 
 // What the game list shows. Every game of the catalogue is held here once: its ID, its title
 // as shown and folded for the filter (both kept end to end in one text each, so a catalogue
@@ -133,4 +133,4 @@ private:
     QString listedFilter_;
 };
 
-} // namespace records
+} // namespace gamelist

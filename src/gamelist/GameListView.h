@@ -1,10 +1,10 @@
 #pragma once
 
-#include "records/GameListModel.h"
+#include "gamelist/GameListModel.h"
 
 #include <QTreeView>
 
-namespace records {
+namespace gamelist {
 
 // The game list (objectName lvwGame): a view over GameListModel with the columns "Game",
 // "Publisher" and "Year". Items are numbered from 1, as iSelected_Item counts them; 0 names
@@ -48,4 +48,4 @@ private:
     GameListModel* model_;
 };
 
-} // namespace records
+} // namespace gamelist
