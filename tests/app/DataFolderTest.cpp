@@ -242,7 +242,9 @@ struct OrdinaryUser {
         if (::geteuid() == 0) switched = ::seteuid(65534) == 0;
     }
     ~OrdinaryUser() {
-        if (switched) EXPECT_EQ(::seteuid(0), 0);
+        if (switched) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
     }
     bool switched = false;
 };
