@@ -43,20 +43,25 @@ PREFIX    ?= /usr/local
 INSTALLED := $(BUILD)/installed-files.txt
 # The checks of the installed desktop files and the icon renderer of the build.
 PKGS      += desktop-file-utils appstream librsvg2-bin
+# The commands read PREFIX and DESTDIR from their environment, as data: no character of a
+# folder's name (&, |, quotes, blanks) changes what a command does.
+export PREFIX DESTDIR
+# Each line of a list of installed files, with DESTDIR put in front.
+UNDER_DESTDIR := awk '{ print ENVIRON["DESTDIR"] $$0 }'
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >> $(INSTALLED)
-	sort -u -o $(INSTALLED) $(INSTALLED)
+	cmake --install "$(BUILD)" --prefix "$$PREFIX" --strip
+	$(UNDER_DESTDIR) "$(BUILD)/install_manifest.txt" >> "$(INSTALLED)"
+	sort -u -o "$(INSTALLED)" "$(INSTALLED)"
 
 uninstall:
-	@if [ ! -f $(INSTALLED) ]; then \
+	@if [ ! -f "$(INSTALLED)" ]; then \
 	  $(MAKE) --no-print-directory build && stage=$$(mktemp -d) && \
-	  DESTDIR="$$stage" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
-	  sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(INSTALLED); \
+	  DESTDIR="$$stage" cmake --install "$(BUILD)" --prefix "$$PREFIX" >/dev/null && \
+	  $(UNDER_DESTDIR) "$(BUILD)/install_manifest.txt" > "$(INSTALLED)"; \
 	  rm -rf "$$stage"; \
 	fi
-	cmake -DMANIFEST=$(INSTALLED) -P cmake/Uninstall.cmake
+	cmake -DMANIFEST="$(INSTALLED)" -P cmake/Uninstall.cmake
 
 # The Debian package, $(BUILD)/tapevault_VERSION_ARCH.deb; dpkg-shlibdeps computes its
 # dependencies.

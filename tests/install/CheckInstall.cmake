@@ -49,7 +49,8 @@ set(metainfo_file ${root}/share/metainfo/${APP_ID}.metainfo.xml)
 foreach(file
     bin/tapevault bin/varnel-client ${VARNEL_DIR}/libvarnel.so
     share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
-    share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+    share/icons/hicolor/scalable/apps/${APP_ID}.svg
+    share/doc/tapevault/copyright share/doc/tapevault/README.md)
   if(NOT EXISTS ${root}/${file})
     problem("${prefix}/${file} is not installed")
   endif()
@@ -121,6 +122,20 @@ if(NOT metainfo MATCHES "<id>${APP_ID}</id>")
 endif()
 if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
   problem("the metadata does not launch ${APP_ID}.desktop")
+endif()
+if(NOT metainfo MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+  problem("the metadata does not give the program's licence as GPL-3.0-or-later")
+endif()
+
+# The licence terms: Debian's machine-readable copyright format, every file under the GPL
+# version 3 or later, with the licence's text or where to find it.
+file(READ ${root}/share/doc/tapevault/copyright copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+   OR NOT copyright MATCHES "\nFiles: \\*\nCopyright: [^\n]+\nLicense: GPL-3\\+\n"
+   OR NOT copyright MATCHES "\nLicense: GPL-3\\+\n This program is free software"
+   OR NOT copyright MATCHES "either version 3 of the License, or\n \\(at your option\\) any later"
+   OR NOT copyright MATCHES "/usr/share/common-licenses/GPL-3")
+  problem("the copyright file does not state the licence in Debian's format:\n${copyright}")
 endif()
 
 # The installed client finds the installed viewer library: asked for a file that is not there,
