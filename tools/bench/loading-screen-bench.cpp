@@ -66,7 +66,8 @@ QByteArray header(int type, const char* name, int length, int start) {
 }
 
 QByteArray multiLoadTzx(int seed, int kilobytes) {
-    spectrum::initLibspectrum();
+    static const bool ready = libspectrum_init() == LIBSPECTRUM_ERROR_NONE;
+    (void)ready;
     libspectrum_tape* tape = libspectrum_tape_alloc();
     const QByteArray basic(40, '\x20');
     appendBlock(tape, 0x00, header(0, "loader", basic.size(), 10));
