@@ -43,6 +43,10 @@ public:
     ScreenPicture* picLoadingScreen = nullptr;
     QLabel* lblLoadingScreen = nullptr;
 
+protected:
+    // Off screen nothing is read: the Files tab looks again when it shows.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void found(const QString& path, const QImage& screen);
 

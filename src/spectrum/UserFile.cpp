@@ -42,6 +42,15 @@ QString describe(UserFile::Status status) {
     return QString();
 }
 
+QString describeFailure(const QString& path, UserFile::Status status) {
+    const QString name = QFileInfo(path).fileName();
+    if (status == UserFile::Status::Missing && path.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("The name of %1 is not valid UTF-8 text; rename the file and try "
+                              "again.")
+            .arg(name);
+    return QStringLiteral("%1 %2.").arg(name, describe(status));
+}
+
 UserFile readUserFile(const QString& path, qint64 maxBytes) {
     return readUserFile(QFile::encodeName(path), maxBytes);
 }
