@@ -8,6 +8,7 @@
 #include "spectrum/Scr.h"
 #include "support/Finders.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,15 @@ TEST_F(Pictures, AddAndEditTakeOnlyFilesThatShowAsPictures) {
     ASSERT_TRUE(spectrum_test::writeFile(junk, QByteArray(500, 'j')));
     const QString huge = program.file("huge.png");
     ASSERT_TRUE(spectrum_test::writeFile(huge, spectrum_test::hugePng(30000, 30000)));
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "PNG"));
+    const QByteArray latin1 =
+        spectrum_test::writeNative(program.folder(), "Caf\xe9 (1986).png", png);
+    ASSERT_FALSE(latin1.isEmpty());
     const struct {
         QString path;
         const char* reason;
@@ -116,6 +126,10 @@ TEST_F(Pictures, AddAndEditTakeOnlyFilesThatShowAsPictures) {
         {junk, "junk.png is not a picture."},
         {huge, "huge.png is not a picture."}, // far larger than any screenshot
         {program.file("gone.png"), "gone.png is missing."},
+        // A name that is not UTF-8, as a file dialog hands it over: its odd byte replaced.
+        {QFile::decodeName(latin1),
+         "The name of Caf\uFFFD (1986).png is not valid UTF-8 text; rename the file and try "
+         "again."},
     };
     app::frmMain& w = startWithGame();
     w.setCurrentTab(4);
