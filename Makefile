@@ -2,10 +2,11 @@
 # Both install what is missing on a Debian 12 machine, configure and build.
 
 BUILD   ?= build
-PKGS    := g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libgl-dev ccache pkg-config libspectrum-dev libzip-dev
+PKGS    := g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libgl-dev ccache pkg-config libspectrum-dev \
+           libzip-dev libbz2-dev zlib1g-dev
 SUDO    := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean install uninstall package
+.PHONY: all deps configure build run test test-sanitize bench clean install uninstall package
 
 all: build
 
@@ -29,6 +30,16 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder
+# of its own; any report fails the test that met it.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAPEVAULT_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2
 
 bench: build
 	tools/bench/run-all $(BUILD)
