@@ -72,6 +72,7 @@ private:
     struct Name {
         QString text;
         QString folded;
+        quint64 letters = 0; // the characters of the folded name
     };
     // Plain data: the texts live in titles_, folded_, years_ and names_.
     struct Game {
@@ -81,7 +82,8 @@ private:
         qint32 year = -1;                    // in years_
         qint32 publisher = -1, author = -1;  // in names_
         bool removed = false;
-        bool ascii = true; // the title is plain ASCII
+        bool ascii = true;   // the title is plain ASCII
+        quint64 letters = 0; // the characters of the folded title (letterBits)
     };
 
     QStringView title(const Game& g) const {

@@ -68,8 +68,12 @@ void GameDetailsPage::dropShownGame() {
 }
 
 void GameDetailsPage::Set_Title_Line(int item) {
-    if (item < 1 || item > lvwGame->count()) return;
-    const gamelist::ListedGame game = lvwGame->game(item);
+    // A game the list does not hold (yet) is named as its fields show it.
+    const gamelist::ListedGame game =
+        item >= 1 && item <= lvwGame->count()
+            ? lvwGame->game(item)
+            : gamelist::ListedGame{0, txtGame->text().trimmed(),
+                                   cboPublisher->currentText().trimmed(), QString()};
     main_.setTitleLine(QStringLiteral("Selected Game: ") + game.title + QStringLiteral(" by ") +
                        game.publisher);
 }
