@@ -1,5 +1,9 @@
 #include "emulators/Machines.h"
 
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
 namespace emulators {
 
 namespace {
@@ -68,8 +72,37 @@ QString machineFromFlags(const QStringList& flags) {
     return largest >= 0 ? line[largest] : other;
 }
 
+QStringList nameFlags(const QString& fileName) {
+    QString base = QFileInfo(fileName).fileName();
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) base.truncate(dot);
+    static const QRegularExpression group(QStringLiteral("[(\\[]([^()\\[\\]]*)[)\\]]"));
+    static const QRegularExpression date(QStringLiteral("^(19|20)[0-9x]{2}(-[0-9x]{2}){0,2}$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList groups;
+    for (auto it = group.globalMatch(base); it.hasNext();)
+        groups << it.next().captured(1).trimmed();
+    // The date and the publisher after it are not flags ("(1984)(Sinclair 48K Software)").
+    for (int i = 0; i < groups.size(); ++i)
+        if (date.match(groups[i]).hasMatch()) return groups.mid(i + 2);
+    return groups;
+}
+
+QString sgdMachine(const QString& code) {
+    static const QHash<QString, QString> codes{
+        {QStringLiteral("16"), QStringLiteral("16K")},
+        {QStringLiteral("48"), QStringLiteral("48K")},
+        {QStringLiteral("128"), QStringLiteral("128K")},
+        {QStringLiteral("+2"), QStringLiteral("+2")},
+        {QStringLiteral("+3"), QStringLiteral("+3")},
+        {QStringLiteral("Pen"), QStringLiteral("Pentagon")},
+    };
+    return codes.value(code.trimmed());
+}
+
 QString chooseMachine(const MachineClues& clues) {
-    for (const QString* clue : {&clues.header, &clues.file, &clues.game, &clues.nameFlags}) {
+    for (const QString* clue :
+         {&clues.header, &clues.file, &clues.game, &clues.sgd, &clues.nameFlags}) {
         const QString machine = machineName(*clue);
         if (!machine.isEmpty()) return machine;
     }

@@ -24,16 +24,27 @@ QString fuseMachine(const QString& machine);
 // else the first +2, +2A, +3 or Pentagon named. Empty when the flags name none of these.
 QString machineFromFlags(const QStringList& flags);
 
+// The flags of a collection's file name ("Title (1985)(Publisher)(48K-128K)[a].tap" gives
+// "48K-128K" and "a"): the groups in brackets after the date and the publisher; for a name
+// without a date, every group in brackets.
+QStringList nameFlags(const QString& fileName);
+
+// The machine an SGD record's Memory code names ("16", "48", "128", "+2", "+3", "Pen"); empty
+// for any other code.
+QString sgdMachine(const QString& code);
+
 // What is known of the machine of one file of a game, each empty when unknown.
 struct MachineClues {
     QString header;    // what the file itself says: a snapshot's machine
     QString file;      // what the catalogue holds for that file of the game
     QString game;      // what the catalogue holds for the game: the user's choice, an import's
     QString nameFlags; // what the file's name says
+    QString sgd;       // what the game's SGD record said of its memory
 };
 
 // The machine to start a file on: the file's own header, then what the catalogue knows of the
-// file, then of the game, then the file's name. Empty when nothing is known.
+// file, then of the game, then its SGD record, then the file's name. Empty when nothing is
+// known.
 QString chooseMachine(const MachineClues& clues);
 
 } // namespace emulators

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "emulators/EmulatorCommand.h"
+#include "spectrum/LoadingScreen.h"
 
 namespace emulators {
 
@@ -17,10 +18,14 @@ MachineClues catalogueClues(db::Database& db, qint64 gameId, const QString& file
         if (!rs.eof()) clues.file = rs.field(QStringLiteral("Machine")).toString();
     }
     {
-        db::Recordset rs =
-            db.openRecordset(QStringLiteral("SELECT Machine FROM Game WHERE ID=?;"), {gameId});
-        if (!rs.eof()) clues.game = rs.field(QStringLiteral("Machine")).toString();
+        db::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT Machine, SgdMemory FROM Game WHERE ID=?;"), {gameId});
+        if (!rs.eof()) {
+            clues.game = rs.field(QStringLiteral("Machine")).toString();
+            clues.sgd = sgdMachine(rs.field(QStringLiteral("SgdMemory")).toString());
+        }
     }
+    clues.nameFlags = machineFromFlags(nameFlags(file));
     return clues;
 }
 
@@ -28,7 +33,10 @@ StartPlan planStart(db::Database& db, int code, const QString& emulatorPath, qin
                     const QString& file) {
     StartPlan plan;
     plan.program = emulatorPath;
-    plan.machine = chooseMachine(catalogueClues(db, gameId, file));
+    MachineClues clues = catalogueClues(db, gameId, file);
+    // Read in the helper program, like a loading screen: the file may come from anywhere.
+    clues.header = spectrum::snapshotMachine(file);
+    plan.machine = chooseMachine(clues);
     QString argTemplate;
     const QString column = emulatorArgsColumn(code);
     if (!column.isEmpty()) {

@@ -13,7 +13,8 @@ class Database;
 namespace emulators {
 
 // What the catalogue and the file's name know of the machine of `file`, a file of game
-// `gameId`: the file's own row among the game's files, the game's row, the name's flags.
+// `gameId`: the file's own row among the game's files, the game's row (the user's choice and
+// the SGD record's Memory code), the name's flags.
 MachineClues catalogueClues(db::Database& db, qint64 gameId, const QString& file);
 
 struct StartPlan {
@@ -23,8 +24,9 @@ struct StartPlan {
 };
 
 // The program and arguments that start `file` of game `gameId` with emulator `code` (1..6)
-// whose program is `emulatorPath` (as given): the machine from what is known, the arguments by the
-// emulator's template in the Configuration row. A database error is passed on.
+// whose program is `emulatorPath` (as given): the machine from what is known (a snapshot's own
+// header first), the arguments by the emulator's template in the Configuration row. A
+// database error is passed on.
 StartPlan planStart(db::Database& db, int code, const QString& emulatorPath, qint64 gameId,
                     const QString& file);
 

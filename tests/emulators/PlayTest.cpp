@@ -153,7 +153,10 @@ TEST_F(Play, EnterOnTheListStartsTheSelectedGame) {
         QTest::keyClick(list, key);
         EXPECT_EQ(startedWith(fuse), QStringList{tap}) << key;
     }
-    // Enter elsewhere starts nothing.
+    // Enter elsewhere starts nothing, nor do Enter with a modifier or another key on the list.
+    QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Space);
+    w.gameDetails().txtGame->setFocus();
     QTest::keyClick(w.gameDetails().txtGame, Qt::Key_Return);
     EXPECT_FALSE(anyStartedWithin({fuse}));
     w.hide();

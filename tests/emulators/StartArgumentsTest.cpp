@@ -4,8 +4,10 @@
 #include "emulators/EmulatorCommand.h"
 #include "emulators/Machines.h"
 #include "emulators/StartGame.h"
+#include "spectrum/GameFiles.h"
 #include "support/TempProgram.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -101,6 +103,37 @@ TEST(StartArguments, MachineFlagsOfANameCallForOneMachine) {
     }
 }
 
+TEST(StartArguments, FlagsAreTheGroupsAfterTheDateAndPublisher) {
+    struct Case {
+        const char* name;
+        QStringList flags;
+    } cases[] = {
+        {"/g/Manic Miner (1983)(Bug-Byte)(48K-128K)[a].tap", {"48K-128K", "a"}},
+        {"Batty (1987)(Hit-Pak)(128K).z80", {"128K"}},
+        {"Demo (demo) (198x)(Pentagon 128K Soft)(Pentagon).sna", {"Pentagon"}},
+        // The publisher is not a flag, whatever it says.
+        {"Game (1984)(Sinclair 48K Software).tap", {}},
+        {"Game (1984-05-12)(Someone)(+3).dsk", {"+3"}},
+        // Without a date every group counts.
+        {"Batty (128K).tap", {"128K"}},
+        {"Batty.tap", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(emulators::nameFlags(c.name), c.flags);
+    }
+}
+
+TEST(StartArguments, SgdMemoryCodesNameTheirMachines) {
+    struct Case {
+        const char* code;
+        const char* machine;
+    } cases[] = {{"16", "16K"},       {"48", "48K"}, {"128", "128K"}, {" +2", "+2"}, {"+3", "+3"},
+                 {"Pen", "Pentagon"}, {"4/1", ""},   {"US0", ""},     {"pen", ""},   {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(emulators::sgdMachine(c.code), c.machine) << c.code;
+}
+
 TEST(StartArguments, TheFileItselfThenTheCatalogueThenTheNameTellTheMachine) {
     using emulators::MachineClues;
     EXPECT_EQ(emulators::chooseMachine({"128K", "48K", "+3", "16K"}), "128K");
@@ -110,6 +143,9 @@ TEST(StartArguments, TheFileItselfThenTheCatalogueThenTheNameTellTheMachine) {
     // What names no machine is passed over.
     EXPECT_EQ(emulators::chooseMachine({"", "Scorpion", "", "48k"}), "48K");
     EXPECT_EQ(emulators::chooseMachine(MachineClues{}), "");
+    // The SGD record comes after the user's choice and before the name.
+    EXPECT_EQ(emulators::chooseMachine({"", "", "", "16K", "+3"}), "+3");
+    EXPECT_EQ(emulators::chooseMachine({"", "", "48K", "16K", "+3"}), "48K");
 }
 
 class StartPlan : public ::testing::Test {
@@ -151,6 +187,45 @@ TEST_F(StartPlan, TheFilesOwnRowThenTheGameGiveTheMachineAndTheSlotItsTemplate) 
     EXPECT_EQ(plan(5, "/opt/zx32", kFile), (QStringList{"-model", "128K", "-tape", kFile}));
     EXPECT_EQ(plan(2, "/opt/vbspec", kFile), (QStringList{"-x", kFile}));
     EXPECT_EQ(plan(3, "/opt/warajevo", kFile), QStringList{kFile});
+}
+
+TEST_F(StartPlan, ASnapshotsHeaderComesFirstThenTheUsersChoiceTheSgdRecordAndTheName) {
+    using namespace spectrum_test;
+    const QByteArray screen = patternScreen(1);
+    const QString dir = program.file("games/");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(writeFile(dir + "mm128.z80", snapshot128("z80", screen, screen, 0x10)));
+    ASSERT_TRUE(writeFile(dir + "mm128.szx", snapshot128("szx", screen, screen, 0x10)));
+    ASSERT_TRUE(writeFile(dir + "mm48.sna", sna48(screen)));
+    ASSERT_TRUE(
+        writeFile(dir + "Manic Miner (1983)(Bug-Byte)(48K-128K).tap", tapWithScreen(screen)));
+    // Named as a snapshot, but not one: nothing in it counts.
+    ASSERT_TRUE(writeFile(dir + "broken (128K).z80", QByteArray(300, '\x7f')));
+
+    struct Case {
+        const char* file;
+        QVariant machine, sgdMemory;
+        const char* fuse; // empty: no --machine
+    } cases[] = {
+        {"mm128.z80", "48K", "48", "128"},
+        {"mm128.szx", QVariant(), QVariant(), "128"},
+        {"mm48.sna", "128K", QVariant(), "48"},
+        {"Manic Miner (1983)(Bug-Byte)(48K-128K).tap", QVariant(), QVariant(), "128"},
+        {"Manic Miner (1983)(Bug-Byte)(48K-128K).tap", "+2", "48", "plus2"},
+        {"Manic Miner (1983)(Bug-Byte)(48K-128K).tap", QVariant(), "+3", "plus3"},
+        {"broken (128K).z80", "Pentagon", QVariant(), "pentagon"},
+        {"broken (128K).z80", QVariant(), "4/1", "128"},
+        {"mm-gone.z80", QVariant(), QVariant(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        program.db().execute("UPDATE Game SET Machine=?, SgdMemory=? WHERE ID=?;",
+                             {c.machine, c.sgdMemory, game});
+        const QString file = dir + c.file;
+        const QStringList expected =
+            *c.fuse ? QStringList{"--machine", c.fuse, file} : QStringList{file};
+        EXPECT_EQ(plan(1, "/usr/bin/fuse-sdl", file), expected);
+    }
 }
 
 } // namespace

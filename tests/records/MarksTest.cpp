@@ -112,22 +112,21 @@ TEST_F(Marks, StarsAreClickedAndKeyedAndALitStarClickedAgainClearsTheRating) {
 TEST_F(Marks, ChangingAMarkIsAnEditTheUserIsAskedAbout) {
     struct Case {
         const char* name;
-        std::function<void(Marks&)> change;
+        std::function<void()> change;
         ui::Answer answer;
         const char* storedAfter;
     } cases[] = {
-        {"machine", [](Marks& t) { t.page().cboMachine->setCurrentIndex(1); }, ui::Answer::Save,
-         "16K|1|4"},
-        {"favourite", [](Marks& t) { QTest::mouseClick(t.page().chkFavourite, Qt::LeftButton); },
+        {"machine", [this] { page().cboMachine->setCurrentIndex(1); }, ui::Answer::Save, "16K|1|4"},
+        {"favourite", [this] { QTest::mouseClick(page().chkFavourite, Qt::LeftButton); },
          ui::Answer::Save, "16K|0|4"},
-        {"rating", [](Marks& t) { t.clickStar(1); }, ui::Answer::Discard, "16K|0|4"},
+        {"rating", [this] { clickStar(1); }, ui::Answer::Discard, "16K|0|4"},
     };
     startWithTwoGames();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clickGame(2);
         ASSERT_EQ(shownTitle(), "Batty");
-        c.change(*this);
+        c.change();
         prompts.clear();
         prompts.answer(c.answer);
         clickGame(1);
