@@ -86,14 +86,7 @@ void frmMain::buildWindow() {
     bottom->addWidget(cmdRecord[3]);
     bottom->addWidget(lblOf);
     bottom->addWidget(txtTotalRec);
-    // What runs, or what the program did on its own, in the room before the buttons.
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setTextFormat(Qt::PlainText);
-    lblStatus->setMinimumWidth(0);
-    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    bottom->addSpacing(12);
-    bottom->addWidget(lblStatus, 1);
+    bottom->addStretch(1);
 
     static const char* const captions[] = {"Save", "Delete", "Add", "Cancel", "Search"};
     for (int i = 0; i < 5; ++i) {
@@ -105,6 +98,12 @@ void frmMain::buildWindow() {
     for (int i : {4, 0, 1, 2, 3})
         bottom->addWidget(cmdAction[i]);
     outer->addLayout(bottom);
+    // What runs, or what the program did on its own, on a line of its own under everything.
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    outer->addWidget(lblStatus);
 
     setFixedSize(860, 640);
 }
