@@ -100,7 +100,7 @@ int GameListModel::addName(const QString& name) {
 }
 
 int GameListModel::appendName(const QString& name) {
-    names_.push_back({name, db::foldAccents(name)});
+    names_.push_back({name, db::nameKey(name)});
     const int key = int(names_.size()) - 1;
     if (!nameKeys_.isEmpty()) nameKeys_.insert(name, key);
     return key;
@@ -273,7 +273,7 @@ void GameListModel::removeItem(int item) {
 }
 
 void GameListModel::showMatching(const QString& text) {
-    const QString filter = db::foldAccents(text);
+    const QString filter = db::nameKey(text);
     static const QRegularExpression space(QStringLiteral("\\s+"),
                                           QRegularExpression::UseUnicodePropertiesOption);
     const QStringList words = filter.split(space, Qt::SkipEmptyParts);
@@ -358,7 +358,7 @@ void GameListModel::fold(Game& g) {
             out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
         }
     } else {
-        folded_.append(db::foldAccents(text.toString()));
+        folded_.append(db::nameKey(text.toString()));
     }
     g.foldedAt = qint32(at);
     g.foldedSize = qint32(folded_.size() - at);
