@@ -188,8 +188,10 @@ Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
                     db_.transaction([&] { writeGame(next_, out); });
                 } catch (const db::DbError& e) {
                     if (db::isStorageFailure(e) || db::isLocked(e)) {
-                        // Every later write would fail the same way; the games before this
-                        // one stay.
+                        // Every later write would fail the same way. The games before this
+                        // one stay, unless the engine undid the whole batch itself (as it may
+                        // on a full disk).
+                        if (!db_.inTransaction()) throw;
                         refused = e;
                         break;
                     }
@@ -243,11 +245,18 @@ Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
 
 bool Scanner::refresh(CatalogueIndex::Game& game) {
     db::Recordset rs = db_.openRecordset(
-        QStringLiteral("SELECT SNAPath, Z80Path, TAPPath, TZXPath FROM Game WHERE ID=?"),
+        QStringLiteral("SELECT SNAPath, Z80Path, TAPPath, TZXPath, Game.Game, Game.Year, "
+                       "Publishers.PublisherName FROM Game LEFT JOIN Publishers ON "
+                       "Publishers.PublisherCode = Game.Publisher WHERE Game.ID=?"),
         {game.id});
     if (rs.eof()) return false;
     for (int t = 0; t < 4; ++t)
         writer_->index.setPath(game, t, rs.text(t));
+    // For the log: the game as the catalogue names it now.
+    game.title = rs.text(4);
+    game.year = rs.text(5).trimmed();
+    game.publisher = rs.text(6).trimmed();
+    if (db::sameName(game.publisher, kNotKnown)) game.publisher.clear();
     return true;
 }
 
@@ -366,7 +375,9 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
         id = known->id;
         out.known = known;
         out.paths = known->paths;
-        out.log << QStringLiteral("Existing game: ") + described(title, game.name.year, publisher);
+        // As the catalogue names it: the user may have renamed it since.
+        out.log << QStringLiteral("Existing game: ") +
+                       described(known->title.trimmed(), known->year, known->publisher);
         for (size_t t = 0; t < 4; ++t) {
             if (use[t] < 0) continue;
             const QString path = tree_.pathOf(tree_.files[size_t(use[t])]);

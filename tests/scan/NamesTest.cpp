@@ -138,7 +138,9 @@ TEST(ScanNames, TitlesAreCutToTheColumnAtAWordWherePossible) {
 TEST(ScanNames, GameFilesMustHoldWhatTheirKindHolds) {
     using scan_test::gameFileContents;
     const QByteArray tap = gameFileContents("a.tap"), tzx = gameFileContents("a.tzx");
-    const QByteArray sna = gameFileContents("a.sna"), z80 = gameFileContents("a.z80");
+    const QByteArray sna = gameFileContents("a.sna"), packed = gameFileContents("a.z80");
+    QByteArray z80(30 + 49152, '\0'); // the first version, memory not packed
+    z80[7] = char(0x80);
     QByteArray z80v3(32 + 54, '\0'); // a later version: a longer header and pages
     z80v3[30] = 54;
     z80v3 += QByteArray("\xff\xff\x08", 3) + QByteArray(16384, '\0') + QByteArray("\x03\0\x05", 3) +
@@ -152,6 +154,7 @@ TEST(ScanNames, GameFilesMustHoldWhatTheirKindHolds) {
         {FileKind::Tzx, tzx, ""},
         {FileKind::Sna, sna, ""},
         {FileKind::Z80, z80, ""},
+        {FileKind::Z80, packed, ""},
         {FileKind::Z80, z80v3, ""},
         {FileKind::Tap, {}, "it is empty"},
         {FileKind::Tap, tap.left(tap.size() - 1), "it is not a whole TAP file"},

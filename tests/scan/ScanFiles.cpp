@@ -1,6 +1,7 @@
 #include "ScanFiles.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <fcntl.h>
 #include <filesystem>
@@ -66,9 +67,13 @@ QByteArray gameFileContents(const QString& name) {
     }
     if (ext == QLatin1String("sna")) return QByteArray(49179, '\0');
     if (ext == QLatin1String("z80")) {
-        QByteArray z80(30 + 49152, '\0');
-        z80[7] = char(0x80); // PC 0x8000: the first version, memory not packed
-        return z80;
+        // The first version (PC 0x8000), its 48K of zeros packed as runs, then the end mark.
+        QByteArray z80(30, '\0');
+        z80[7] = char(0x80);
+        z80[12] = 0x20;
+        for (int left = 49152; left > 0; left -= 255)
+            z80.append("\xed\xed", 2).append(char(std::min(left, 255))).append('\0');
+        return z80.append("\0\xed\xed\0", 4);
     }
     return {};
 }

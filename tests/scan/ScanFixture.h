@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace scan_test {
 
@@ -47,6 +48,8 @@ protected:
     QStringList snapshot();
 
     static QStringList counters(scan::frmScan* w);
+    // Calls `react` with each line as it reaches the log list, while the scan runs.
+    static void onLogLine(scan::frmScan* w, std::function<void(const QString&)> react);
 
     QTemporaryDir collection;
 };

@@ -28,16 +28,6 @@ namespace {
 const QString kTitle = QStringLiteral("Add Games From Folder");
 const QString kQuestion = QStringLiteral("Add the games of this folder to the catalogue?");
 
-// Calls `react` with each line as it reaches the log list, while the scan runs.
-void onLogLine(frmScan* w, std::function<void(const QString&)> react) {
-    QAbstractItemModel* model = w->lvwScan->model();
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, w,
-                     [model, react](const QModelIndex&, int first, int last) {
-                         for (int row = first; row <= last; ++row)
-                             react(model->index(row, 0).data().toString());
-                     });
-}
-
 TEST_F(ScanTest, TheUtilitiesRowOpensTheScanWindowOnTheChosenFolder) {
     startMain();
     const QString roms = at("roms");
