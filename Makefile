@@ -2,7 +2,7 @@
 # Both install what is missing on a Debian 12 machine, configure and build.
 
 BUILD   ?= build
-PKGS    := g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libgl-dev ccache pkg-config libspectrum-dev
+PKGS    := g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libgl-dev ccache pkg-config libspectrum-dev libzip-dev
 SUDO    := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test bench clean install uninstall package

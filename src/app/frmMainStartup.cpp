@@ -30,6 +30,20 @@ void frmMain::Form_Load() {
     general::Open_Database(prompts_);
 
     int step = db::Check_Version(general::connection());
+    if (step != 0 && db::upgradesSilently(step)) {
+        // A layout this program wrote itself only gains tables and columns: bring it up at
+        // once rather than sending the user to the Update button.
+        try {
+            db::upgradeToCurrent(general::connection());
+        } catch (const db::DbError& e) {
+            prompts_.message(QStringLiteral("There was an error creating a table in the database. "
+                                            "Please send a bug report to the Author (%1). %2")
+                                 .arg(QStringLiteral("support@tapevault.example"), e.description),
+                             QStringLiteral("Error upgrading database"), ui::Buttons::Ok,
+                             ui::Icon::Critical);
+        }
+        step = db::Check_Version(general::connection());
+    }
     if (step != 0) {
         prompts_.message(
             QStringLiteral("You are using a database (Version %1) that is incompatible with this "

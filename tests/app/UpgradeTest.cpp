@@ -1,5 +1,6 @@
 #include "app/General.h"
 #include "app/frmMain.h"
+#include "db/Layout.h"
 #include "db/Version.h"
 #include "records/GameListView.h"
 #include "support/Finders.h"
@@ -14,7 +15,7 @@ using namespace testing_support;
 
 namespace {
 
-TEST(Upgrade, VersionOneReachesTheCurrentLayoutInThreeClicksAndThenLoads) {
+TEST(Upgrade, VersionOneReachesTheCurrentLayoutAStepAClickAndThenLoads) {
     TempProgram program(1);
     program.db().execute("INSERT INTO Game (Game) VALUES ('Manic Miner');");
     program.closeDb();
@@ -23,7 +24,7 @@ TEST(Upgrade, VersionOneReachesTheCurrentLayoutInThreeClicksAndThenLoads) {
         prompts.ok(); // the start-up's version message
         app::frmMain w(prompts);
         w.Form_Load();
-        for (int step = 2; step <= 4; ++step) {
+        for (int step = 2; step <= db::kCurrentLayoutVersion; ++step) {
             prompts.ok();
             click(&w, "cmdUpgrade");
             EXPECT_EQ(prompts.last().text,
@@ -48,6 +49,45 @@ TEST(Upgrade, VersionOneReachesTheCurrentLayoutInThreeClicksAndThenLoads) {
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Manic Miner");
     EXPECT_EQ(scalar(general::connection(), "SELECT priority FROM Configuration;").toString(),
               "1234");
+    w.Form_Unload();
+}
+
+TEST(Upgrade, ALayoutOfThisProgramIsBroughtUpAtStartWithoutABox) {
+    TempProgram program(4);
+    const qint64 id = insertGame(program.db(), {.title = "Manic Miner"});
+    program.db().execute("UPDATE Game SET TAPPath='/games/manic.tap' WHERE ID=?;", {id});
+    program.closeDb();
+    ScriptedPrompts prompts;
+    app::frmMain w(prompts);
+    w.Form_Load();
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(db::Check_Version(general::connection()), 0);
+    EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Manic Miner");
+    EXPECT_EQ(lineEdit(&w, "txtTAP")->text(), "/games/manic.tap");
+    EXPECT_EQ(enabledPattern(&w, "cmdAction", 5), "11111");
+    w.Form_Unload();
+}
+
+TEST(Upgrade, AStartUpUpgradeThatFailsLeavesTheCatalogueAsItWas) {
+    TempProgram program(4);
+    program.db().execute("CREATE TABLE GameFiles (Other TEXT);");
+    program.closeDb();
+    ScriptedPrompts prompts;
+    prompts.ok(2);
+    app::frmMain w(prompts);
+    w.Form_Load();
+    auto boxes = prompts.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].text.startsWith("There was an error creating a table in the database. "
+                                         "Please send a bug report to the Author ("));
+    EXPECT_EQ(boxes[0].title, "Error upgrading database");
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(boxes[1].text, "You are using a database (Version 4) that is incompatible with "
+                             "this version of Tapevault.\nPlease proceed to Utilities and select "
+                             "'Upgrade Database' to convert to a useable database version.");
+    EXPECT_EQ(boxes[1].title, "Invalid Database");
+    EXPECT_EQ(enabledPattern(&w, "cmdAction", 5), "00000");
+    EXPECT_EQ(db::Check_Version(general::connection()), 5);
     w.Form_Unload();
 }
 

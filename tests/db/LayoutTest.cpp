@@ -18,9 +18,9 @@ QStringList names(db::Database& db, const QString& sql, const QString& column) {
 }
 
 TEST(Layout, VersionProbesTellEachLayoutApart) {
-    for (int version = 1; version <= 4; ++version) {
+    for (int version = 1; version <= db::kCurrentLayoutVersion; ++version) {
         TempProgram program(version);
-        const int expected = version == 4 ? 0 : version + 1;
+        const int expected = version == db::kCurrentLayoutVersion ? 0 : version + 1;
         EXPECT_EQ(db::Check_Version(program.db()), expected) << "layout version " << version;
     }
 }
@@ -28,7 +28,7 @@ TEST(Layout, VersionProbesTellEachLayoutApart) {
 TEST(Layout, UpgradeStepsBringVersionOneToTheCurrentLayout) {
     TempProgram program(1);
     db::Database& db = program.db();
-    for (int step = 2; step <= 4; ++step) {
+    for (int step = 2; step <= db::kCurrentLayoutVersion; ++step) {
         ASSERT_EQ(db::Check_Version(db), step);
         db::applyUpgradeStep(db, step);
     }
@@ -37,7 +37,39 @@ TEST(Layout, UpgradeStepsBringVersionOneToTheCurrentLayout) {
     db.execute("INSERT INTO Configuration (Config_Type, priority) VALUES ('emu_paths', '1234');");
     db.execute("UPDATE Configuration SET rom_path=?, sna_emu=1 WHERE Config_Type='emu_paths';",
                {QStringLiteral("/roms")});
-    db.execute("UPDATE Game SET TZXPath='', default_emulator=NULL;");
+    db.execute("UPDATE Game SET TZXPath='', default_emulator=NULL, Machine=NULL, "
+               "SgdFileName=NULL, PlayCount=0, Favourite=0, Rating=0;");
+    db.execute("INSERT INTO GameFiles (GameID, Path, Kind) VALUES (1, '/a.tap', 'TAP');");
+    db.execute("UPDATE Configuration SET z80_emu_args='%f';");
+}
+
+TEST(Layout, UpgradeToCurrentAppliesTheAddingStepsAllOrNothing) {
+    {
+        TempProgram program(4);
+        db::Database& db = program.db();
+        db.execute("INSERT INTO Game (Game, TAPPath) VALUES ('Kept', '/games/kept.tap');");
+        db::upgradeToCurrent(db);
+        EXPECT_EQ(db::Check_Version(db), 0);
+        EXPECT_EQ(scalar(db, "SELECT TAPPath FROM Game WHERE Game='Kept';").toString(),
+                  "/games/kept.tap");
+        EXPECT_TRUE(scalar(db, "SELECT PlayCount FROM Game;").isNull());
+    }
+    {
+        // A table of that name already there: the first step fails and nothing stays.
+        TempProgram program(4);
+        db::Database& db = program.db();
+        db.execute("CREATE TABLE GameFiles (Other TEXT);");
+        db.execute("ALTER TABLE Game ADD COLUMN Machine TEXT;");
+        EXPECT_THROW(db::upgradeToCurrent(db), db::DbError);
+        EXPECT_EQ(db::Check_Version(db), 5);
+        EXPECT_THROW(db.openRecordset("SELECT SgdFileName FROM Game;"), db::DbError);
+    }
+    {
+        // Older layouts are never brought up without the user's click.
+        TempProgram program(3);
+        EXPECT_THROW(db::upgradeToCurrent(program.db()), db::DbError);
+        EXPECT_EQ(db::Check_Version(program.db()), 4);
+    }
 }
 
 TEST(Layout, AFailingStepKeepsWhatRanBeforeIt) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/Layout.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ namespace testing_support {
 // writes there while the object lives.
 class TempProgram {
 public:
-    explicit TempProgram(int version = 4);
+    explicit TempProgram(int version = db::kCurrentLayoutVersion);
     ~TempProgram();
 
     QString folder() const { return dir_.path(); }
