@@ -128,8 +128,8 @@ Recordset openByName(Database& db, const QString& sql, const QString& column, co
     const QLatin1String slot("{name}");
     QVariantList params{name};
     params += more;
-    Recordset rs = db.openRecordset(QString(sql).replace(slot, column + QStringLiteral("=?")),
-                                    params);
+    Recordset rs =
+        db.openRecordset(QString(sql).replace(slot, column + QStringLiteral("=?")), params);
     if (!rs.eof()) return rs;
     rs.close();
 
@@ -142,8 +142,8 @@ Recordset openByName(Database& db, const QString& sql, const QString& column, co
     params.clear();
     if (!key.isEmpty() && key.front().unicode() < 0x80) {
         test = QStringLiteral("((%1>=? AND %1<?) OR %1>=?) AND namekey(%1)=?").arg(column);
-        params << QString(key.front()) << QString(QChar(key.front().unicode() + 1))
-               << beyondAscii << key;
+        params << QString(key.front()) << QString(QChar(key.front().unicode() + 1)) << beyondAscii
+               << key;
     } else {
         test = QStringLiteral("%1>=? AND namekey(%1)=?").arg(column);
         params << beyondAscii << key;

@@ -30,8 +30,8 @@ const Table& table(Lookup kind) {
 
 qint64 lookupCode(db::Database& db, Lookup kind, const QString& name) {
     const Table& t = table(kind);
-    db::Recordset rs = db::openByName(db, QLatin1String(t.select), QLatin1String(t.column),
-                                      name.trimmed());
+    db::Recordset rs =
+        db::openByName(db, QLatin1String(t.select), QLatin1String(t.column), name.trimmed());
     return rs.eof() ? 0 : rs.field(QLatin1String(t.code)).toInt64();
 }
 

@@ -59,7 +59,8 @@ bool wholeZ80(const QByteArray& data) {
 
 QString becauseOf(spectrum::UserFile::Status status) {
     // Found by the walk a moment ago: a missing file went meanwhile.
-    if (status == spectrum::UserFile::Status::Missing) return QStringLiteral("it is no longer there");
+    if (status == spectrum::UserFile::Status::Missing)
+        return QStringLiteral("it is no longer there");
     return QStringLiteral("it ") + spectrum::describe(status);
 }
 

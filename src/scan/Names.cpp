@@ -84,4 +84,14 @@ QString fitted(const QString& text, int length) {
     return out.isEmpty() ? text.left(cut) : out;
 }
 
+QString catalogueText(const QString& text, int length) {
+    bool plain = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    return fitted(plain ? text : text.normalized(QString::NormalizationForm_C), length);
+}
+
 } // namespace scan

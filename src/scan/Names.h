@@ -33,4 +33,8 @@ GameName parseGameName(const QString& baseName);
 // else at the length, never inside a character.
 QString fitted(const QString& text, int length);
 
+// A name as the catalogue stores it: its accents composed with their letters (a file system may
+// keep them apart), within a column of `length` characters.
+QString catalogueText(const QString& text, int length);
+
 } // namespace scan

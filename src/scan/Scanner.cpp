@@ -30,8 +30,8 @@ QString described(const QString& title, const QString& year, const QString& publ
 }
 
 QString described(const GameName& name) {
-    return described(fitted(name.title, db::kTitleLength), name.year,
-                     fitted(name.publisher, db::kPublisherLength));
+    return described(catalogueText(name.title, db::kTitleLength), name.year,
+                     catalogueText(name.publisher, db::kPublisherLength));
 }
 
 QString skipped(const QString& path, const QString& reason) {
@@ -141,7 +141,7 @@ void Scanner::startWriting() {
 Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
     storageFailure_.clear();
     if (finished()) return Batch::Written;
-    const QString firstTitle = fitted(plan_.games[next_].name.title, db::kTitleLength);
+    const QString firstTitle = catalogueText(plan_.games[next_].name.title, db::kTitleLength);
     auto stopped = [&](const db::DbError& e) {
         if (db::isStorageFailure(e)) {
             storageFailure_ = e.description;
@@ -153,7 +153,8 @@ Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
     };
     // Statements of one connection must not run on another.
     if (!db_.isOpen() || (writer_ && writer_->handle != db_.handle()))
-        return stopped(db::DbError(db::kObjectInvalid, QStringLiteral("The catalogue was closed.")));
+        return stopped(
+            db::DbError(db::kObjectInvalid, QStringLiteral("The catalogue was closed.")));
     if (!isFolder(root_)) {
         log_ << QStringLiteral("The folder %1 is no longer there; the scan stopped before %2.")
                     .arg(root_, firstTitle);
@@ -215,7 +216,7 @@ Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
                 batchLog << out.log;
                 batch += out.counts;
                 batchExamined += game.fileCount();
-                batchLast = fitted(game.name.title, db::kTitleLength);
+                batchLast = catalogueText(game.name.title, db::kTitleLength);
                 ++next_;
             }
         });
@@ -272,8 +273,8 @@ qint64 Scanner::lookupCode(int kind, const QString& name, GameOutcome& out, QStr
     const qint64 code = records::getOrCreate(db_, records::Lookup(kind), name, &added);
     out.newCodes.push_back({kind, key, code});
     if (added)
-        lines << kIndent +
-                     QStringLiteral("Added new %1: %2").arg(QLatin1String(words[kind]), name.trimmed());
+        lines << kIndent + QStringLiteral("Added new %1: %2")
+                               .arg(QLatin1String(words[kind]), name.trimmed());
     return code;
 }
 
@@ -281,8 +282,8 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
     Writer& w = *writer_;
     const PlannedGame& game = plan_.games[planned];
     // What the catalogue's columns can hold.
-    const QString title = fitted(game.name.title, db::kTitleLength);
-    const QString publisher = fitted(game.name.publisher, db::kPublisherLength);
+    const QString title = catalogueText(game.name.title, db::kTitleLength);
+    const QString publisher = catalogueText(game.name.publisher, db::kPublisherLength);
 
     CatalogueIndex::Wanted wanted{int(planned), title, game.name.year, publisher, {}};
     for (const auto& files : game.candidates)
@@ -306,16 +307,18 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
             ++out.counts.skipped; // until it is attached
             if (CatalogueIndex::Game* holder = w.index.attachedTo(path);
                 holder && holder != known) {
-                fileLines << skipped(path, QStringLiteral("already attached to %1").arg(holder->title));
+                fileLines << skipped(path,
+                                     QStringLiteral("already attached to %1").arg(holder->title));
             } else if (!has.isEmpty()) {
-                fileLines << skipped(path, has == path ? QStringLiteral("already attached")
-                                                       : QStringLiteral("the game already has a "
-                                                                        "%1 file: %2")
-                                                             .arg(QLatin1String(kTypeNames[t]), has));
+                fileLines << skipped(path, has == path
+                                               ? QStringLiteral("already attached")
+                                               : QStringLiteral("the game already has a "
+                                                                "%1 file: %2")
+                                                     .arg(QLatin1String(kTypeNames[t]), has));
             } else if (use[t] >= 0) {
-                fileLines << skipped(path, QStringLiteral("another %1 file of this game is used: %2")
-                                               .arg(QLatin1String(kTypeNames[t]),
-                                                    tree_.files[size_t(use[t])].name));
+                fileLines << skipped(
+                    path, QStringLiteral("another %1 file of this game is used: %2")
+                              .arg(QLatin1String(kTypeNames[t]), tree_.files[size_t(use[t])].name));
             } else if (const QString problem = gameFileProblem(path, f.kind); !problem.isEmpty()) {
                 fileLines << skipped(path, problem);
             } else {
@@ -335,9 +338,8 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
         }
         QStringList lookupLines;
         using records::Lookup;
-        const qint64 publisherCode = lookupCode(int(Lookup::Publisher),
-                                                publisher.isEmpty() ? kNotKnown : publisher, out,
-                                                lookupLines);
+        const qint64 publisherCode = lookupCode(
+            int(Lookup::Publisher), publisher.isEmpty() ? kNotKnown : publisher, out, lookupLines);
         const qint64 authorCode = lookupCode(int(Lookup::Author), kNotKnown, out, lookupLines);
         const qint64 typeCode = lookupCode(int(Lookup::Type), kNotKnown, out, lookupLines);
         const qint64 languageCode = lookupCode(int(Lookup::Language), kNotKnown, out, lookupLines);
@@ -431,7 +433,8 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
                         {id, path, pictureTitle});
             paths << path;
             titles << db::nameKey(pictureTitle);
-            out.log << kIndent + QStringLiteral("Picture added: %1 as \"%2\"").arg(path, pictureTitle);
+            out.log << kIndent +
+                           QStringLiteral("Picture added: %1 as \"%2\"").arg(path, pictureTitle);
             ++out.counts.pictures;
             ++added;
         }

@@ -57,8 +57,8 @@ bool walk(const QString& root, Tree& tree, const Report& report, const KeepGoing
         struct stat self {};
         if (fstat(dirfd(dir), &self) == 0 && !walked.insert({self.st_dev, self.st_ino}).second) {
             closedir(dir);
-            report(QStringLiteral("Not followed: %1 (a link to a folder already scanned)")
-                       .arg(path));
+            report(
+                QStringLiteral("Not followed: %1 (a link to a folder already scanned)").arg(path));
             continue;
         }
 
@@ -112,8 +112,9 @@ bool walk(const QString& root, Tree& tree, const Report& report, const KeepGoing
         // Depth first, in name order.
         pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
     }
-    std::stable_sort(tree.unusable.begin(), tree.unusable.end(),
-                     [](const UnusableFile& a, const UnusableFile& b) { return a.shown < b.shown; });
+    std::stable_sort(
+        tree.unusable.begin(), tree.unusable.end(),
+        [](const UnusableFile& a, const UnusableFile& b) { return a.shown < b.shown; });
     return true;
 }
 

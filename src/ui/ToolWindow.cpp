@@ -184,8 +184,8 @@ void ToolWindow::flushLog() {
     for (const QString& line : lines)
         if (line.size() > longest->size()) longest = &line;
     QHeaderView* header = log_->header();
-    const int needed = std::max(log_->fontMetrics().horizontalAdvance(*longest) + 16,
-                                log_->viewport()->width());
+    const int needed =
+        std::max(log_->fontMetrics().horizontalAdvance(*longest) + 16, log_->viewport()->width());
     if (needed > header->sectionSize(0)) header->resizeSection(0, needed);
     log_->scrollToBottom();
 }

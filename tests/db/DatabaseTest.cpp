@@ -310,8 +310,7 @@ TEST_F(DatabaseTest, StatementsArePreparedOnceAndFinishedWithTheirRecordSets) {
     EXPECT_EQ(prepared(), before + 2); // the insert and one of the select, kept
 
     // A failed statement leaves its statement ready for the next run.
-    EXPECT_THROW(db.execute("INSERT INTO Publishers (PublisherName, Nothing) VALUES (?, 1)",
-                            {"x"}),
+    EXPECT_THROW(db.execute("INSERT INTO Publishers (PublisherName, Nothing) VALUES (?, 1)", {"x"}),
                  db::DbError);
     db::Recordset open = db.openRecordset(sql, {"10"});
     db.close();

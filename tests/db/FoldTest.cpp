@@ -73,8 +73,8 @@ TEST(NameRules, OrderPutsAccentedNamesBesideTheirPlainTwins) {
 TEST(NameRules, RowsAreFoundByNameThroughTheColumnsIndex) {
     TempProgram program;
     db::Database& db = program.db();
-    const char* stored[] = {"Cafe",  "Café Olé", "Ère Informatique", "Zeppelin",
-                            "ÉLITE", "Elite Systems", "Ωmega"};
+    const char* stored[] = {"Cafe",          "Café Olé", "Ère Informatique", "Zeppelin", "ÉLITE",
+                            "Elite Systems", "Ωmega"};
     for (const char* name : stored)
         db.execute("INSERT INTO Publishers (PublisherName) VALUES (?)", {QString::fromUtf8(name)});
     db.execute("INSERT INTO Game (Game, Year) VALUES ('Café', '1984'), ('Cafe', '1985')");
@@ -98,8 +98,8 @@ TEST(NameRules, RowsAreFoundByNameThroughTheColumnsIndex) {
         EXPECT_EQ(rs.eof() ? QString() : rs.text(0), QString::fromUtf8(c.found));
     }
     // The test goes where the statement has it, its other values after it.
-    db::Recordset game = db::openByName(db, "SELECT Year FROM Game WHERE {name} AND Year=?",
-                                        "Game", "CAFE", {"1984"});
+    db::Recordset game = db::openByName(db, "SELECT Year FROM Game WHERE {name} AND Year=?", "Game",
+                                        "CAFE", {"1984"});
     ASSERT_FALSE(game.eof());
     EXPECT_EQ(game.text(0), "1984");
 }

@@ -47,8 +47,7 @@ TEST_F(NameCase, EveryLookupFindsAStoredNameTypedInAnotherCaseOrWithoutItsAccent
         EXPECT_EQ(records::getOrCreate(db, c.kind, QString::fromUtf8(c.typed), &added), code);
         EXPECT_FALSE(added);
         // Accents do not tell names apart either.
-        EXPECT_EQ(records::getOrCreate(db, c.kind, QString::fromUtf8(c.unaccented), &added),
-                  code);
+        EXPECT_EQ(records::getOrCreate(db, c.kind, QString::fromUtf8(c.unaccented), &added), code);
         EXPECT_FALSE(added);
     }
 }

@@ -1,6 +1,6 @@
+#include "scan/Names.h"
 #include "scan/FileCheck.h"
 #include "scan/Match.h"
-#include "scan/Names.h"
 #include "scan/Tosec.h"
 
 #include "ScanFiles.h"
@@ -188,9 +188,9 @@ protected:
     }
     qint64 match(const char* title, const char* year, const char* publisher = "",
                  QStringList paths = {}, int planned = 0) {
-        CatalogueIndex::Game* found = matchGame(
-            index, {planned, QString::fromUtf8(title), QString::fromUtf8(year),
-                    QString::fromUtf8(publisher), paths});
+        CatalogueIndex::Game* found =
+            matchGame(index, {planned, QString::fromUtf8(title), QString::fromUtf8(year),
+                              QString::fromUtf8(publisher), paths});
         return found ? found->id : 0;
     }
 };
@@ -216,11 +216,11 @@ TEST_F(Catalogue, GamesAreFoundByFileThenByTitleYearAndPublisher) {
     } cases[] = {
         {"manic miner", "1983", "", {}, 1},
         {"Manic Miner", "1998", "", {}, 2},
-        {"Manic Miner", "", "", {}, 1},            // no year given: the first of that title
-        {"Manic Miner", "1984", "", {}, 0},        // both years known and different
-        {"Manic Miner", "", "Remake Team", {}, 2}, // the same publisher
-        {"Jetpac", "1983", "", {}, 4},             // the same year wins over an unknown one
-        {"Jetpac", "1982", "", {}, 3},             // else a game whose year is not known
+        {"Manic Miner", "", "", {}, 1},             // no year given: the first of that title
+        {"Manic Miner", "1984", "", {}, 0},         // both years known and different
+        {"Manic Miner", "", "Remake Team", {}, 2},  // the same publisher
+        {"Jetpac", "1983", "", {}, 4},              // the same year wins over an unknown one
+        {"Jetpac", "1982", "", {}, 3},              // else a game whose year is not known
         {"Jetpac", "1983", "Ultimate Play", {}, 3}, // another publisher: another game
         {"ÜBER BALL", "1988", "", {}, 5},
         {"Uber Ball", "1988", "", {}, 5},

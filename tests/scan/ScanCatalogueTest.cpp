@@ -30,34 +30,40 @@ namespace {
 const QString kTitle = QStringLiteral("Add Games From Folder");
 
 TEST_F(ScanTest, FilesJoinTheGameOfTheSameNameYearAndPublisherOnly) {
-    insertGame(program.db(), {.title = QString::fromUtf8("Café Olé"), .publisher = "X",
-                              .year = "1985"});
+    insertGame(program.db(),
+               {.title = QString::fromUtf8("Café Olé"), .publisher = "X", .year = "1985"});
     insertGame(program.db(), {.title = "Chess", .publisher = "Psion", .year = "1983"});
     // Accents written as separate marks, as some systems name files.
     const QString cafe = QString::fromUtf8("Cafe\xCC\x81 Ole\xCC\x81 (1985)(X).tap");
     const QString longName =
         QStringLiteral("Zzap Special - The Ultimate Head to Head Conflict for Two (1986)(Pub).tap");
-    for (const QString& f : {cafe, QStringLiteral("Chess (1983)(Artic).tap"),
-                             QStringLiteral("Ace (1984)(Alpha).tap"),
-                             QStringLiteral("Ace (1984)(Beta).tzx"),
-                             QStringLiteral("Ace (demo) (1984)(Alpha).z80"), longName})
+    const QString neant = QString::fromUtf8("Ne\xCC\x81"
+                                            "ant (1986)(Y).tap");
+    for (const QString& f :
+         {cafe, neant, QStringLiteral("Chess (1983)(Artic).tap"),
+          QStringLiteral("Ace (1984)(Alpha).tap"), QStringLiteral("Ace (1984)(Beta).tzx"),
+          QStringLiteral("Ace (demo) (1984)(Alpha).z80"), longName})
         make(f);
 
     frmScan* w = open(collection.path());
     start(w);
 
-    EXPECT_EQ(games(), QStringList({
-                           QString::fromUtf8("Café Olé|1985|X|||") + cafe + "|",
-                           "Chess|1983|Psion||||",
-                           "Ace|1984|Alpha|||Ace (1984)(Alpha).tap|",
-                           "Ace|1984|Beta||||Ace (1984)(Beta).tzx",
-                           "Ace (demo)|1984|Alpha||Ace (demo) (1984)(Alpha).z80||",
-                           "Chess|1983|Artic|||Chess (1983)(Artic).tap|",
-                           "Zzap Special - The Ultimate Head to Head Conflict|1986|Pub|||" +
-                               longName + "|",
-                       }));
+    EXPECT_EQ(games(),
+              QStringList({
+                  QString::fromUtf8("Café Olé|1985|X|||") + cafe + "|",
+                  "Chess|1983|Psion||||",
+                  "Ace|1984|Alpha|||Ace (1984)(Alpha).tap|",
+                  "Ace|1984|Beta||||Ace (1984)(Beta).tzx",
+                  "Ace (demo)|1984|Alpha||Ace (demo) (1984)(Alpha).z80||",
+                  "Chess|1983|Artic|||Chess (1983)(Artic).tap|",
+                  // Stored composed, as a user types it.
+                  QString::fromUtf8("N\xC3\xA9"
+                                    "ant|1986|Y|||") +
+                      neant + "|",
+                  "Zzap Special - The Ultimate Head to Head Conflict|1986|Pub|||" + longName + "|",
+              }));
     EXPECT_TRUE(w->logLines().contains(QString::fromUtf8("Existing game: Café Olé (1985, X)")));
-    EXPECT_EQ(counters(w)[1], "Games added: 5");
+    EXPECT_EQ(counters(w)[1], "Games added: 6");
 }
 
 TEST_F(ScanTest, AGameRenamedOrShortenedSinceKeepsItsFilesAndIsNotWrittenAgain) {
@@ -115,8 +121,9 @@ TEST_F(BusyCatalogue, EveryWriteLooksAtTheCatalogueAndTheFilesAsTheyAreThen) {
     // The last games of the scan are in the catalogue already, as an import writes them.
     std::map<int, qint64> ids;
     for (int i : {596, 597, 598, 599})
-        ids[i] = insertGame(program.db(), {.title = QStringLiteral("Game %1").arg(i),
-                                           .publisher = "Pub", .year = "1985"});
+        ids[i] = insertGame(
+            program.db(),
+            {.title = QStringLiteral("Game %1").arg(i), .publisher = "Pub", .year = "1985"});
     program.db().execute("UPDATE Game SET SNAPath='', Z80Path='', TAPPath='', TZXPath='', PicID=0");
     app::frmMain& m = startMain();
     m.show();
@@ -153,17 +160,14 @@ TEST_F(BusyCatalogue, EveryWriteLooksAtTheCatalogueAndTheFilesAsTheyAreThen) {
         QString game; // title|year|publisher|SNA|Z80|TAP|TZX
         const char* logged;
     } cases[] = {
-        {"deleted: written anew",
-         "Game 596|1985|Pub||" + name(596) + ".z80|" + name(596) + ".tap|",
+        {"deleted: written anew", "Game 596|1985|Pub||" + name(596) + ".z80|" + name(596) + ".tap|",
          "Added game: Game 596 (1985, Pub)"},
-        {"a file set by hand stays",
-         "Game 597|1985|Pub||" + name(597) + ".z80|/by/hand.tap|",
+        {"a file set by hand stays", "Game 597|1985|Pub||" + name(597) + ".z80|/by/hand.tap|",
          "Skipped: {R}/Game 597 (1985)(Pub).tap (the game already has a TAP file: /by/hand.tap)"},
         {"renamed: still the same game",
          "Renamed|1985|Pub||" + name(598) + ".z80|" + name(598) + ".tap|",
          "Existing game: Renamed (1985, Pub)"},
-        {"a file gone meanwhile is not attached",
-         "Game 599|1985|Pub||" + name(599) + ".z80||",
+        {"a file gone meanwhile is not attached", "Game 599|1985|Pub||" + name(599) + ".z80||",
          "Skipped: {R}/Game 599 (1985)(Pub).tap (it is no longer there)"},
     };
     const QStringList all = games();
@@ -178,9 +182,9 @@ TEST_F(BusyCatalogue, EveryWriteLooksAtTheCatalogueAndTheFilesAsTheyAreThen) {
     EXPECT_EQ(count("SELECT count(*) FROM Pictures WHERE PicID=?", {ids[596]}), 0);
     // The counts say what was written: 597 new games, three found ones updated, one file gone
     // and one column taken.
-    EXPECT_EQ(counters(w), QStringList({"Files found: 1200", "Games added: 597",
-                                        "Games updated: 3", "Files attached: 1198",
-                                        "Pictures added: 600", "Pokes added: 0", "Skipped: 2"}));
+    EXPECT_EQ(counters(w), QStringList({"Files found: 1200", "Games added: 597", "Games updated: 3",
+                                        "Files attached: 1198", "Pictures added: 600",
+                                        "Pokes added: 0", "Skipped: 2"}));
 
     // The window takes input again.
     clickAdd();

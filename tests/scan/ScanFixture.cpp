@@ -2,9 +2,9 @@
 
 #include "db/Database.h"
 
+#include <QAbstractItemModel>
 #include <QDirIterator>
 #include <QFile>
-#include <QAbstractItemModel>
 #include <QLabel>
 #include <QTreeView>
 #include <sys/stat.h>

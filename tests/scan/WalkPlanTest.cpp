@@ -25,8 +25,7 @@ protected:
     // The walk of the whole folder; every reported line lands in `reports`.
     Tree walked() {
         Tree tree;
-        EXPECT_TRUE(walk(
-            dir.path(), tree, [this](const QString& line) { reports << line; }, {}));
+        EXPECT_TRUE(walk(dir.path(), tree, [this](const QString& line) { reports << line; }, {}));
         return tree;
     }
     // A file by its path below the folder.
@@ -161,7 +160,8 @@ TEST_F(WalkTest, NamesThatAreNotUtf8AreSetApart) {
     makeFile(root + "/Caf\xe9 \xff (1984)(Pub).tap");
     makeFile(root + "/Caf\xe9.pok");
     makeFile(root + "/readme\xe9.txt");
-    makeFile(root + "/Ent\xe9" "e/Inside (1985)(Pub).tap");
+    makeFile(root + "/Ent\xe9"
+                    "e/Inside (1985)(Pub).tap");
     make("Fine (1984)(Pub).tap");
     const Tree tree = walked();
     ASSERT_EQ(tree.files.size(), 1u);
@@ -173,7 +173,8 @@ TEST_F(WalkTest, NamesThatAreNotUtf8AreSetApart) {
     EXPECT_EQ(tree.unusable[0].kind, FileKind::Tap);
     EXPECT_EQ(tree.unusable[1].kind, FileKind::Pok);
     EXPECT_EQ(reports, QStringList({"Not scanned: " + dir.path() +
-                                    QString::fromUtf8("/Ent\xef\xbf\xbd" "e") +
+                                    QString::fromUtf8("/Ent\xef\xbf\xbd"
+                                                      "e") +
                                     " (its name is not valid UTF-8, so its files could not be "
                                     "handed to an emulator or viewer)"}));
 }

@@ -171,9 +171,13 @@ TEST_F(ImportTest, IgnoreFindsTheGameByTheNameRule) {
     insertGame(program.db(), stored);
     // The file is code page 437: 0xA4 is "ñ".
     QByteArray same = record({.name = "JETPAC", .author = "chris STAMPER"});
-    same.replace(42, 36, QByteArray("\xa4" "ACO SOFT").leftJustified(36, ' '));
+    same.replace(42, 36,
+                 QByteArray("\xa4"
+                            "ACO SOFT")
+                     .leftJustified(36, ' '));
     const QByteArray plain = record({.name = "Jetpac", .publisher = "Naco Soft"});
-    const QByteArray otherYear = record({.name = "Jetpac", .year = "1986", .publisher = "Naco Soft"});
+    const QByteArray otherYear =
+        record({.name = "Jetpac", .year = "1986", .publisher = "Naco Soft"});
     const QString path = program.file("accents.dat");
     writeBytes(path, same + "\r\n" + plain + "\r\n" + otherYear + "\r\n");
     frmConvertDB* w = open(path);
