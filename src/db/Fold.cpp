@@ -126,30 +126,34 @@ std::vector<qsizetype> nameOrderOf(const QStringList& texts) {
 Recordset openByName(Database& db, const QString& sql, const QString& column, const QString& name,
                      const QVariantList& more) {
     const QLatin1String slot("{name}");
-    QVariantList params{name};
-    params += more;
-    Recordset rs =
-        db.openRecordset(QString(sql).replace(slot, column + QStringLiteral("=?")), params);
+    const QString equal = QString(sql).replace(slot, column + QStringLiteral("=?"));
+    auto withMore = [&more](QVariantList params) {
+        params += more;
+        return params;
+    };
+    Recordset rs = db.openRecordset(equal, withMore({name}));
     if (!rs.eof()) return rs;
-    rs.close();
 
-    // A name with the same key either begins with the key's first character in either case
-    // (a plain character keys as itself lowered), or begins beyond ASCII. Both are ranges of
-    // the column's index; only the names in them are keyed.
     const QString key = nameKey(name);
-    const QString beyondAscii(QChar(0x80));
-    QString test;
-    params.clear();
-    if (!key.isEmpty() && key.front().unicode() < 0x80) {
-        test = QStringLiteral("((%1>=? AND %1<?) OR %1>=?) AND namekey(%1)=?").arg(column);
-        params << QString(key.front()) << QString(QChar(key.front().unicode() + 1)) << beyondAscii
-               << key;
-    } else {
-        test = QStringLiteral("%1>=? AND namekey(%1)=?").arg(column);
-        params << beyondAscii << key;
+    // A plain name that is the key itself, in either case ("Café" is the stored "CAFE").
+    if (isAscii(key) && key != name.toLower()) {
+        rs = db.openRecordset(equal, withMore({key}));
+        if (!rs.eof()) return rs;
     }
-    params += more;
-    return db.openRecordset(QString(sql).replace(slot, test), params);
+    // Any other name of that key has a plain beginning that is the beginning of the key in
+    // either case, then a character beyond ASCII: one short range of the index for each
+    // length of that beginning. Only the names in those ranges are keyed.
+    const QString probe =
+        QString(sql).replace(slot, QStringLiteral("%1>=? AND %1<? AND namekey(%1)=?").arg(column));
+    const QString first(QChar(0x80));
+    const QString last = QString::fromUcs4(U"\U0010FFFF\U0010FFFF");
+    for (qsizetype plain = 0; plain <= key.size(); ++plain) {
+        if (plain > 0 && key[plain - 1].unicode() >= 0x80) break;
+        const QString start = key.left(plain);
+        rs = db.openRecordset(probe, withMore({start + first, start + last, key}));
+        if (!rs.eof()) return rs;
+    }
+    return rs;
 }
 
 void registerNameRules(sqlite3* handle) {

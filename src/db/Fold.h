@@ -59,8 +59,9 @@ template <typename List> void putInNameOrder(List& items, const QStringList& tex
 // The rows of `sql` whose `column` holds the same name as `name`, found through the column's
 // index: `sql` holds "{name}" where the test goes, and its other parameters (`more`) follow
 // it. Rows whose name differs at most in the case of A to Z come first, as the index finds
-// them; only when there are none are the names of the same first letter, and those beginning
-// beyond ASCII, compared by key. `column` is one of the program's own column names.
+// them; only when there are none are the few names that can share the key (those with a letter
+// beyond ASCII where the key has its first such letter or earlier) compared by key. `column`
+// is one of the program's own column names.
 Recordset openByName(Database& db, const QString& sql, const QString& column, const QString& name,
                      const QVariantList& more = {});
 

@@ -1,5 +1,6 @@
 #include "scan/FileCheck.h"
 
+#include "spectrum/Scr.h"
 #include "spectrum/UserFile.h"
 
 namespace scan {
@@ -89,6 +90,15 @@ QString gameFileProblem(const QString& path, FileKind kind) {
 }
 
 QString pictureProblem(const QString& path) {
+    // A screen dump reads as a screen whatever its bytes, when it has a screen's length:
+    // decoding thousands of them would tell nothing more. Any other length may still be a
+    // picture of another format under that name.
+    if (path.endsWith(QLatin1String(".scr"), Qt::CaseInsensitive)) {
+        const spectrum::UserFile file = spectrum::readUserFile(path, spectrum::kScreenSize);
+        if (file && (file.data.size() == spectrum::kScreenSize ||
+                     file.data.size() == spectrum::kBitmapSize))
+            return QString();
+    }
     spectrum::UserFile::Status status = spectrum::UserFile::Status::Ok;
     if (!spectrum::readUserImage(path, &status).isNull()) return QString();
     return becauseOf(status);

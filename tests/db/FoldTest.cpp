@@ -83,6 +83,7 @@ TEST(NameRules, RowsAreFoundByNameThroughTheColumnsIndex) {
         const char* found; // empty: none
     } cases[] = {
         {"CAFE", "Cafe"},
+        {"CAFÉ", "Cafe"},
         {"Cafe\xCC\x81 ole\xCC\x81", "Café Olé"},
         {"ere informatique", "Ère Informatique"},
         {"Elite", "ÉLITE"},

@@ -18,6 +18,7 @@
 #include "db/Layout.h"
 #include "maintenance/UtilitiesPage.h"
 #include "scan/frmScan.h"
+#include "spectrum/ScrFormat.h"
 #include "ui/Prompts.h"
 
 #include <QAbstractItemModel>
@@ -265,6 +266,7 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime;
     bench::runHeadless(runtime);
     QApplication app(argc, argv);
+    spectrum::registerScrFormat(); // as the program does: screens are pictures
     const int files = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     const int catalogueGames = 32767;
