@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 #include <optional>
 
@@ -64,11 +66,16 @@ struct Scanner::Writer {
                 game.paths[size_t(t)] = rs.text(4 + t);
             index.add(std::move(game));
         }
+        rs = db.openRecordset(QStringLiteral("SELECT Path FROM Pictures"));
+        for (; !rs.eof(); rs.moveNext())
+            pictures.insert(rs.text(0));
     }
 
     db::BulkWrites bulk;
     const void* handle; // the connection it read; another one means the catalogue reopened
     CatalogueIndex index;
+    // Every picture's path, so that files known as pictures are not read again in advance.
+    QSet<QString> pictures;
     // Codes of the names met so far, by lookup kind and name key.
     QHash<QString, qint64> codes[4];
 };
@@ -134,6 +141,42 @@ bool Scanner::find(const KeepGoing& keepGoing) {
     return true;
 }
 
+std::future<Scanner::Checks> Scanner::checkAhead(size_t from, size_t count) {
+    // The files the games may take: those no game holds yet, and pictures the catalogue does
+    // not know. The list is made here; only the reading happens on another thread, so the
+    // checks of the next games run while these are written.
+    struct File {
+        int index;
+        QString path;
+        FileKind kind;
+    };
+    std::vector<File> files;
+    const size_t to = std::min(plan_.games.size(), from + count);
+    for (size_t g = from; g < to; ++g) {
+        const PlannedGame& game = plan_.games[g];
+        for (const auto& candidates : game.candidates)
+            for (int f : candidates) {
+                const QString path = tree_.pathOf(tree_.files[size_t(f)]);
+                if (!writer_->index.attachedTo(path))
+                    files.push_back({f, path, tree_.files[size_t(f)].kind});
+            }
+        for (const PlannedPicture& p : game.pictures) {
+            const QString path = tree_.pathOf(tree_.files[size_t(p.file)]);
+            if (!writer_->pictures.contains(path)) files.push_back({p.file, path, FileKind::Image});
+        }
+    }
+    auto promise = std::make_shared<std::promise<Checks>>();
+    std::future<Checks> result = promise->get_future();
+    QThreadPool::globalInstance()->start([promise, files = std::move(files)] {
+        Checks checks;
+        for (const File& f : files)
+            checks.insert(f.index, f.kind == FileKind::Image ? pictureProblem(f.path)
+                                                             : gameFileProblem(f.path, f.kind));
+        promise->set_value(std::move(checks));
+    });
+    return result;
+}
+
 void Scanner::startWriting() {
     if (!writer_) writer_ = std::make_unique<Writer>(db_);
 }
@@ -177,11 +220,21 @@ Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
     std::optional<db::DbError> refused; // the storage refused a game's write
     QElapsedTimer clock;
     clock.start();
+    // The files are read a few games ahead, while the games before them are written; none is
+    // read before this batch began.
+    constexpr size_t kAhead = 32;
+    std::future<Checks> ahead = checkAhead(next_, kAhead);
+    size_t checkedTo = next_;
     try {
         db_.transaction([&] {
             for (int n = 0; next_ < plan_.games.size() && n < maxGames &&
                             (n == 0 || clock.elapsed() < budgetMs);
                  ++n) {
+                if (next_ >= checkedTo) {
+                    checks_ = ahead.get();
+                    checkedTo = next_ + kAhead;
+                    ahead = checkAhead(checkedTo, kAhead);
+                }
                 const PlannedGame& game = plan_.games[next_];
                 GameOutcome out;
                 try {
@@ -289,44 +342,89 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
     for (const auto& files : game.candidates)
         for (int file : files)
             wanted.paths << tree_.pathOf(tree_.files[size_t(file)]);
-    // The catalogue game as it is now: one deleted since the scan read the catalogue is
-    // forgotten, and the next rule or a new game takes its place.
-    CatalogueIndex::Game* known = nullptr;
-    while ((known = matchGame(w.index, wanted)) && !refresh(*known))
-        w.index.forget(*known);
+    // File checks read the files: each file once.
+    QHash<int, QString> checked;
+    auto problemOf = [&](int file) {
+        auto found = checked.constFind(file);
+        if (found != checked.cend()) return found.value();
+        if (found = checks_.constFind(file); found != checks_.cend()) return found.value();
+        const FoundFile& f = tree_.files[size_t(file)];
+        const QString path = tree_.pathOf(f);
+        const QString problem =
+            f.kind == FileKind::Image ? pictureProblem(path) : gameFileProblem(path, f.kind);
+        checked.insert(file, problem);
+        return problem;
+    };
 
     // The file of each type to attach: the first that reads as a file of its kind, unless the
-    // game has one of that type.
-    std::array<int, 4> use{-1, -1, -1, -1};
-    QStringList fileLines;
-    for (size_t t = 0; t < 4; ++t) {
-        const QString has = known ? known->paths[t] : QString();
-        for (int file : game.candidates[t]) {
-            const FoundFile& f = tree_.files[size_t(file)];
-            const QString path = tree_.pathOf(f);
-            ++out.counts.skipped; // until it is attached
-            if (CatalogueIndex::Game* holder = w.index.attachedTo(path);
-                holder && holder != known) {
-                fileLines << skipped(path,
-                                     QStringLiteral("already attached to %1").arg(holder->title));
-            } else if (!has.isEmpty()) {
-                fileLines << skipped(path, has == path
-                                               ? QStringLiteral("already attached")
-                                               : QStringLiteral("the game already has a "
-                                                                "%1 file: %2")
-                                                     .arg(QLatin1String(kTypeNames[t]), has));
-            } else if (use[t] >= 0) {
-                fileLines << skipped(
-                    path, QStringLiteral("another %1 file of this game is used: %2")
-                              .arg(QLatin1String(kTypeNames[t]), tree_.files[size_t(use[t])].name));
-            } else if (const QString problem = gameFileProblem(path, f.kind); !problem.isEmpty()) {
-                fileLines << skipped(path, problem);
-            } else {
-                use[t] = file;
-                --out.counts.skipped;
+    // game has one of that type. Pictures the game has already are known by their paths, and
+    // their titles kept apart so that each picture can be chosen by its title.
+    CatalogueIndex::Game* known = matchGame(w.index, wanted);
+    bool fresh = false;
+    std::array<int, 4> use;
+    QStringList fileLines, picturePaths, pictureTitles;
+    qint64 fileSkips = 0;
+    for (;;) {
+        use = {-1, -1, -1, -1};
+        fileLines.clear();
+        fileSkips = 0;
+        for (size_t t = 0; t < 4; ++t) {
+            const QString has = known ? known->paths[t] : QString();
+            for (int file : game.candidates[t]) {
+                const FoundFile& f = tree_.files[size_t(file)];
+                const QString path = tree_.pathOf(f);
+                ++fileSkips; // until it is attached
+                if (CatalogueIndex::Game* holder = w.index.attachedTo(path);
+                    holder && holder != known) {
+                    fileLines << skipped(
+                        path, QStringLiteral("already attached to %1").arg(holder->title));
+                } else if (!has.isEmpty()) {
+                    fileLines << skipped(path, has == path
+                                                   ? QStringLiteral("already attached")
+                                                   : QStringLiteral("the game already has a "
+                                                                    "%1 file: %2")
+                                                         .arg(QLatin1String(kTypeNames[t]), has));
+                } else if (use[t] >= 0) {
+                    fileLines << skipped(
+                        path,
+                        QStringLiteral("another %1 file of this game is used: %2")
+                            .arg(QLatin1String(kTypeNames[t]), tree_.files[size_t(use[t])].name));
+                } else if (const QString problem = problemOf(file); !problem.isEmpty()) {
+                    fileLines << skipped(path, problem);
+                } else {
+                    use[t] = file;
+                    --fileSkips;
+                }
             }
         }
+        picturePaths.clear();
+        pictureTitles.clear();
+        if (known && !game.pictures.empty()) {
+            for (db::Recordset rs = db_.openRecordset(
+                     QStringLiteral("SELECT Path, Title FROM Pictures WHERE PicID=?"), {known->id});
+                 !rs.eof(); rs.moveNext()) {
+                picturePaths << rs.text(0);
+                pictureTitles << db::nameKey(rs.text(1));
+            }
+        }
+        const bool newPicture =
+            std::any_of(game.pictures.begin(), game.pictures.end(), [&](const PlannedPicture& p) {
+                return !picturePaths.contains(tree_.pathOf(tree_.files[size_t(p.file)]));
+            });
+        const bool writes = newPicture || !game.pokes.empty() ||
+                            std::any_of(use.begin(), use.end(), [](int f) { return f >= 0; });
+        if (!known || fresh || !writes) break;
+        // Something goes to this game: it must still be there, and is taken as it is now. One
+        // deleted since the scan read the catalogue is forgotten, and the next rule or a new
+        // game takes its place.
+        if (refresh(*known)) {
+            fresh = true;
+            continue;
+        }
+        w.index.forget(*known);
+        known = matchGame(w.index, wanted);
     }
+    out.counts.skipped += fileSkips;
 
     qint64 id = 0;
     bool changed = false;
@@ -401,48 +499,36 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
         out.log << fileLines;
     }
 
-    // Pictures, unless the game has one with that path already; titles stay apart so that
-    // each picture can be chosen by its title.
-    if (!game.pictures.empty()) {
-        QStringList paths, titles;
-        if (known) {
-            for (db::Recordset rs = db_.openRecordset(
-                     QStringLiteral("SELECT Path, Title FROM Pictures WHERE PicID=?"), {id});
-                 !rs.eof(); rs.moveNext()) {
-                paths << rs.text(0);
-                titles << db::nameKey(rs.text(1));
-            }
+    // Pictures, unless the game has one with that path already.
+    int picturesAdded = 0;
+    for (const PlannedPicture& p : game.pictures) {
+        const QString path = tree_.pathOf(tree_.files[size_t(p.file)]);
+        if (picturePaths.contains(path)) {
+            out.log << skipped(path, QStringLiteral("already a picture of this game"));
+            ++out.counts.skipped;
+            continue;
         }
-        int added = 0;
-        for (const PlannedPicture& p : game.pictures) {
-            const QString path = tree_.pathOf(tree_.files[size_t(p.file)]);
-            if (paths.contains(path)) {
-                out.log << skipped(path, QStringLiteral("already a picture of this game"));
-                ++out.counts.skipped;
-                continue;
-            }
-            if (const QString problem = pictureProblem(path); !problem.isEmpty()) {
-                out.log << skipped(path, problem);
-                ++out.counts.skipped;
-                continue;
-            }
-            QString pictureTitle = p.title;
-            for (int n = 2; titles.contains(db::nameKey(pictureTitle)); ++n)
-                pictureTitle = QStringLiteral("%1 (%2)").arg(p.title).arg(n);
-            db_.execute(QStringLiteral("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,?)"),
-                        {id, path, pictureTitle});
-            paths << path;
-            titles << db::nameKey(pictureTitle);
-            out.log << kIndent +
-                           QStringLiteral("Picture added: %1 as \"%2\"").arg(path, pictureTitle);
-            ++out.counts.pictures;
-            ++added;
+        if (const QString problem = problemOf(p.file); !problem.isEmpty()) {
+            out.log << skipped(path, problem);
+            ++out.counts.skipped;
+            continue;
         }
-        // A game shows its pictures once its PicID holds its own ID.
-        if (added) {
-            db_.execute(QStringLiteral("UPDATE Game SET PicID=? WHERE ID=?"), {id, id});
-            changed = true;
-        }
+        QString pictureTitle = p.title;
+        for (int n = 2; pictureTitles.contains(db::nameKey(pictureTitle)); ++n)
+            pictureTitle = QStringLiteral("%1 (%2)").arg(p.title).arg(n);
+        db_.execute(QStringLiteral("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,?)"),
+                    {id, path, pictureTitle});
+        picturePaths << path;
+        pictureTitles << db::nameKey(pictureTitle);
+        w.pictures.insert(path);
+        out.log << kIndent + QStringLiteral("Picture added: %1 as \"%2\"").arg(path, pictureTitle);
+        ++out.counts.pictures;
+        ++picturesAdded;
+    }
+    // A game shows its pictures once its PicID holds its own ID.
+    if (picturesAdded) {
+        db_.execute(QStringLiteral("UPDATE Game SET PicID=? WHERE ID=?"), {id, id});
+        changed = true;
     }
 
     // Pokes, read as a dropped .POK file is read; those the game has already are left out.

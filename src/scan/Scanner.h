@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <future>
 #include <memory>
 
 namespace db {
@@ -77,6 +78,10 @@ public:
 private:
     struct Writer;
     struct GameOutcome;
+    // Why each file cannot be taken (empty when it can), by its place in the tree.
+    using Checks = QHash<int, QString>;
+    // Reads the files of `count` games from `from` on another thread.
+    std::future<Checks> checkAhead(size_t from, size_t count);
     void startWriting();
     void writeGame(size_t planned, GameOutcome& out);
     // The game as the catalogue holds it now; false when it is no longer there.
@@ -93,6 +98,7 @@ private:
     QString storageFailure_;
     QStringList log_;
     std::unique_ptr<Writer> writer_;
+    Checks checks_; // of the games being written
 };
 
 } // namespace scan
