@@ -167,6 +167,10 @@ std::future<Scanner::Checks> Scanner::checkAhead(size_t from, size_t count) {
     }
     auto promise = std::make_shared<std::promise<Checks>>();
     std::future<Checks> result = promise->get_future();
+    if (files.empty()) {
+        promise->set_value({});
+        return result;
+    }
     QThreadPool::globalInstance()->start([promise, files = std::move(files)] {
         Checks checks;
         for (const File& f : files)
