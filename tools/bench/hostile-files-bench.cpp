@@ -17,13 +17,13 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "app/General.h"
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "emulators/FilesPage.h"
 #include "emulators/LoadingScreenFrame.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 #include "spectrum/GameFiles.h"
 #include "spectrum/HostileFiles.h"
 
@@ -153,11 +153,10 @@ int main(int argc, char** argv) {
         QLabel* caption = w->files().fraLoadingScreen->lblLoadingScreen;
         // Shows game k and waits for the frame's answer; its time in ms.
         const auto show = [&](int k) {
-            w->iSelected_Item = k;
             caption->clear();
             QElapsedTimer t;
             t.start();
-            w->Put_Game();
+            w->showGame(w->lvwGame()->id(k));
             while (caption->text().isEmpty() && t.elapsed() < 20000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             return t.nsecsElapsed() / 1e6;
@@ -189,8 +188,7 @@ int main(int argc, char** argv) {
         if (bombFile.open(QIODevice::ReadWrite))
             bombFile.setFileTime(QDateTime::currentDateTime().addDays(1),
                                  QFileDevice::FileModificationTime);
-        w->iSelected_Item = 1;
-        w->Put_Game();
+        w->showGame(w->lvwGame()->id(1));
         QElapsedTimer t;
         t.start();
         while (children() == 0 && t.elapsed() < 5000)
