@@ -17,13 +17,13 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
+#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "emulators/FilesPage.h"
 #include "emulators/LoadingScreenFrame.h"
 #include "gamelist/GameListView.h"
-#include "shell/General.h"
 #include "spectrum/GameFiles.h"
 #include "spectrum/HostileFiles.h"
 
