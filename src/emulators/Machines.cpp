@@ -1,8 +1,6 @@
 #include "emulators/Machines.h"
 
-#include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace emulators {
 
@@ -70,22 +68,6 @@ QString machineFromFlags(const QStringList& flags) {
         }
     }
     return largest >= 0 ? line[largest] : other;
-}
-
-QStringList nameFlags(const QString& fileName) {
-    QString base = QFileInfo(fileName).fileName();
-    const int dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0) base.truncate(dot);
-    static const QRegularExpression group(QStringLiteral("[(\\[]([^()\\[\\]]*)[)\\]]"));
-    static const QRegularExpression date(QStringLiteral("^(19|20)[0-9x]{2}(-[0-9x]{2}){0,2}$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QStringList groups;
-    for (auto it = group.globalMatch(base); it.hasNext();)
-        groups << it.next().captured(1).trimmed();
-    // The date and the publisher after it are not flags ("(1984)(Sinclair 48K Software)").
-    for (int i = 0; i < groups.size(); ++i)
-        if (date.match(groups[i]).hasMatch()) return groups.mid(i + 2);
-    return groups;
 }
 
 QString sgdMachine(const QString& code) {

@@ -24,11 +24,6 @@ QString fuseMachine(const QString& machine);
 // else the first +2, +2A, +3 or Pentagon named. Empty when the flags name none of these.
 QString machineFromFlags(const QStringList& flags);
 
-// The flags of a collection's file name ("Title (1985)(Publisher)(48K-128K)[a].tap" gives
-// "48K-128K" and "a"): the groups in brackets after the date and the publisher; for a name
-// without a date, every group in brackets.
-QStringList nameFlags(const QString& fileName);
-
 // The machine an SGD record's Memory code names ("16", "48", "128", "+2", "+3", "Pen"); empty
 // for any other code.
 QString sgdMachine(const QString& code);

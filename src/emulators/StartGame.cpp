@@ -2,7 +2,11 @@
 
 #include "db/Database.h"
 #include "emulators/EmulatorCommand.h"
+#include "scan/Names.h"
+#include "scan/Tosec.h"
 #include "spectrum/LoadingScreen.h"
+
+#include <QFileInfo>
 
 namespace emulators {
 
@@ -25,7 +29,9 @@ MachineClues catalogueClues(db::Database& db, qint64 gameId, const QString& file
             clues.sgd = sgdMachine(rs.field(QStringLiteral("SgdMemory")).toString());
         }
     }
-    clues.nameFlags = machineFromFlags(nameFlags(file));
+    // The machine flags of a name written as collections write them.
+    if (const auto name = scan::parseTosecName(scan::baseName(QFileInfo(file).fileName())))
+        clues.nameFlags = machineFromFlags(name->machines);
     return clues;
 }
 

@@ -103,27 +103,6 @@ TEST(StartArguments, MachineFlagsOfANameCallForOneMachine) {
     }
 }
 
-TEST(StartArguments, FlagsAreTheGroupsAfterTheDateAndPublisher) {
-    struct Case {
-        const char* name;
-        QStringList flags;
-    } cases[] = {
-        {"/g/Manic Miner (1983)(Bug-Byte)(48K-128K)[a].tap", {"48K-128K", "a"}},
-        {"Batty (1987)(Hit-Pak)(128K).z80", {"128K"}},
-        {"Demo (demo) (198x)(Pentagon 128K Soft)(Pentagon).sna", {"Pentagon"}},
-        // The publisher is not a flag, whatever it says.
-        {"Game (1984)(Sinclair 48K Software).tap", {}},
-        {"Game (1984-05-12)(Someone)(+3).dsk", {"+3"}},
-        // Without a date every group counts.
-        {"Batty (128K).tap", {"128K"}},
-        {"Batty.tap", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(emulators::nameFlags(c.name), c.flags);
-    }
-}
-
 TEST(StartArguments, SgdMemoryCodesNameTheirMachines) {
     struct Case {
         const char* code;
@@ -200,7 +179,8 @@ TEST_F(StartPlan, ASnapshotsHeaderComesFirstThenTheUsersChoiceTheSgdRecordAndThe
     ASSERT_TRUE(
         writeFile(dir + "Manic Miner (1983)(Bug-Byte)(48K-128K).tap", tapWithScreen(screen)));
     // Named as a snapshot, but not one: nothing in it counts.
-    ASSERT_TRUE(writeFile(dir + "broken (128K).z80", QByteArray(300, '\x7f')));
+    ASSERT_TRUE(writeFile(dir + "Broken (1985)(Nobody)(128K).z80", QByteArray(300, '\x7f')));
+    ASSERT_TRUE(writeFile(dir + "Batty (128K).tap", tapWithScreen(screen)));
 
     struct Case {
         const char* file;
@@ -213,9 +193,11 @@ TEST_F(StartPlan, ASnapshotsHeaderComesFirstThenTheUsersChoiceTheSgdRecordAndThe
         {"Manic Miner (1983)(Bug-Byte)(48K-128K).tap", QVariant(), QVariant(), "128"},
         {"Manic Miner (1983)(Bug-Byte)(48K-128K).tap", "+2", "48", "plus2"},
         {"Manic Miner (1983)(Bug-Byte)(48K-128K).tap", QVariant(), "+3", "plus3"},
-        {"broken (128K).z80", "Pentagon", QVariant(), "pentagon"},
-        {"broken (128K).z80", QVariant(), "4/1", "128"},
+        {"Broken (1985)(Nobody)(128K).z80", "Pentagon", QVariant(), "pentagon"},
+        {"Broken (1985)(Nobody)(128K).z80", QVariant(), "4/1", "128"},
         {"mm-gone.z80", QVariant(), QVariant(), ""},
+        // Only a name written as collections write them has flags.
+        {"Batty (128K).tap", QVariant(), QVariant(), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
