@@ -118,7 +118,8 @@ void GameFilesList::postReload() {
         this,
         [this] {
             reloadPosted_ = false;
-            shell::guard(main_.prompts(), [this] { reload(); });
+            // Hidden, the list reads nothing: showing the tab reads it.
+            if (isVisible()) shell::guard(main_.prompts(), [this] { reload(); });
         },
         Qt::QueuedConnection);
 }
