@@ -1,6 +1,7 @@
 #include "emulators/FilesPage.h"
 
 #include "db/Database.h"
+#include "emulators/GameFilesList.h"
 #include "emulators/LoadingScreenFrame.h"
 #include "emulators/RunningGames.h"
 #include "emulators/Tables.h"
@@ -165,6 +166,12 @@ FilesPage::FilesPage(shell::MainWindow& main) : main_(main) {
     running_ = new RunningGames([]() -> db::Database& { return general::connection(); }, this);
     connect(running_, &RunningGames::playingChanged, this,
             [this](const QString& text) { main_.setStatusText(text); });
+    // Made last: its handlers follow the page's own.
+    filesList = new GameFilesList(main_, *this);
+    bottom->insertWidget(1, filesList, 2);
+    fraLoadingScreen->setMemberLookup(
+        [this](const QString& archive) { return filesList->memberOf(archive); });
+    connect(filesList, &GameFilesList::gameChanged, this, [this] { loadingScreenChanged(); });
 }
 
 void FilesPage::showEvent(QShowEvent* event) {
