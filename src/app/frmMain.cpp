@@ -18,12 +18,38 @@
 #include "ui/Prompts.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 
 namespace app {
+
+namespace {
+// Return or Enter (on the keypad too), without other modifiers, pressed in the watched widget.
+class EnterKey : public QObject {
+public:
+    EnterKey(std::function<void()> pressed, QObject* parent)
+        : QObject(parent), pressed_(std::move(pressed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                pressed_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> pressed_;
+};
+} // namespace
 
 frmMain::frmMain(ui::Prompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
     buildWindow();
@@ -54,6 +80,10 @@ void frmMain::connectPages() {
             guarded([this] { files().lvwGame_DblClick(); }));
     connect(lvwGame(), &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint& pos) { lvwGame_MouseUp(pos); }));
+    // Enter on the list starts the selected game as a double-click does. Taken from the list's
+    // own key events: a shortcut would follow the focus, not the key's target.
+    lvwGame()->installEventFilter(
+        new EnterKey(guarded([this] { files().lvwGame_DblClick(); }), lvwGame()));
 
     // Ctrl+F and Ctrl+S from anywhere in the window.
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -101,6 +131,11 @@ bool frmMain::leaveShownGame() {
 
 void frmMain::setTitleLine(const QString& text) {
     lblTitle->setText(text);
+}
+
+void frmMain::setStatusText(const QString& text) {
+    lblStatus->setText(text);
+    lblStatus->setToolTip(text);
 }
 
 void frmMain::setCurrentTab(int index) {

@@ -46,6 +46,7 @@ public:
     void Set_Picture_Buttons(const QString& pattern) override;
     void Disable_All() override;
     void setTitleLine(const QString& text) override;
+    void setStatusText(const QString& text) override;
     bool Load_All() override;
     bool Refresh_All() override;
     QTabWidget& tabControl() const override { return *tabGames; }
@@ -66,6 +67,7 @@ public:
     // window places it under the tabs.
     QTabWidget* tabGames = nullptr;
     QLabel* lblTitle = nullptr;
+    QLabel* lblStatus = nullptr;
     QPushButton* cmdAbout = nullptr;
     std::array<QPushButton*, 4> cmdRecord{}; // 0 next, 1 previous, 2 first, 3 last
     QLineEdit* txtCurrentRec = nullptr;

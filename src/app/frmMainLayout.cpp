@@ -98,6 +98,12 @@ void frmMain::buildWindow() {
     for (int i : {4, 0, 1, 2, 3})
         bottom->addWidget(cmdAction[i]);
     outer->addLayout(bottom);
+    // What runs, or what the program did on its own, on a line of its own under everything.
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    outer->addWidget(lblStatus);
 
     setFixedSize(860, 640);
 }

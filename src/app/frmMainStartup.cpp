@@ -59,6 +59,7 @@ void frmMain::startUp() {
     }
 
     Load_Configuration();
+    files().setUpFuse();
 
     if (!Load_All()) {
         prompts_.message(QStringLiteral("There was an error loading the database."),
@@ -237,6 +238,8 @@ void frmMain::tabChosen(int previous) {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // Games still running go on; their time so far is recorded while the catalogue is open.
+    shell::guard(prompts_, [this] { files().recordRunningGames(); });
     // The window closes all the same.
     shell::guard(prompts_, [this] {
         if (utilities().chkBackup->isChecked()) utilities().Backup_Database();

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "emulators/GameFilesList.h"
 #include "emulators/LoadingScreenFrame.h"
+#include "emulators/RunningGames.h"
 #include "emulators/Tables.h"
 #include "shell/Enums.h"
 #include "shell/General.h"
@@ -62,6 +63,15 @@ FilesPage::FilesPage(shell::MainWindow& main) : main_(main) {
     emu->addWidget(txtEmulatorPath, 1, 1);
     emu->addWidget(cmdEmuAction[0], 1, 2);
     emu->addWidget(cmdEmuAction[1], 1, 3);
+    txtEmulatorArgs = new QLineEdit(fraEmulator);
+    txtEmulatorArgs->setObjectName(QStringLiteral("txtEmulatorArgs"));
+    txtEmulatorArgs->setMaxLength(255);
+    txtEmulatorArgs->setEnabled(false);
+    auto* lblEmuArgs = new QLabel(QStringLiteral("Arguments:"), fraEmulator);
+    lblEmuArgs->setObjectName(QStringLiteral("lblEmuArgs"));
+    lblEmuArgs->setBuddy(txtEmulatorArgs);
+    emu->addWidget(lblEmuArgs, 2, 0, Qt::AlignRight);
+    emu->addWidget(txtEmulatorArgs, 2, 1);
     emu->setColumnStretch(1, 1);
 
     // The game's files.
@@ -132,6 +142,8 @@ FilesPage::FilesPage(shell::MainWindow& main) : main_(main) {
             main_.guarded([this] { cmdEmuSelect_Click(); }));
     connect(cmdEmuAction[1], &QPushButton::clicked, this,
             main_.guarded([this] { cmdEmuRemove_Click(); }));
+    connect(txtEmulatorArgs, &QLineEdit::editingFinished, this,
+            main_.guarded([this] { txtEmulatorArgs_Change(); }));
     for (int i = 0; i < 4; ++i) {
         connect(cmdROMSelect[i], &QPushButton::clicked, this,
                 main_.guarded([this, i] { cmdROMSelect_Click(i); }));
@@ -151,6 +163,9 @@ FilesPage::FilesPage(shell::MainWindow& main) : main_(main) {
             [this] { loadingScreenChanged(); });
 
     buildLoadGameMenu();
+    running_ = new RunningGames([]() -> db::Database& { return general::connection(); }, this);
+    connect(running_, &RunningGames::playingChanged, this,
+            [this](const QString& text) { main_.setStatusText(text); });
     // Made last: its handlers follow the page's own.
     filesList = new GameFilesList(main_, *this);
     bottom->insertWidget(1, filesList, 2);
@@ -221,6 +236,7 @@ void FilesPage::Load_Emulator_List() {
     cboEmulator->setCurrentIndex(-1);
     cboEmulator->blockSignals(false);
     txtEmulatorPath->clear();
+    showEmulatorArgs();
 }
 
 void FilesPage::Load_Priorities(const QString& priority) {
@@ -256,6 +272,7 @@ QString emulatorFilter(int code) {
 void FilesPage::cboEmulator_Click() {
     const QString name = cboEmulator->currentText();
     if (!name.isEmpty()) txtEmulatorPath->setText(Get_Emulator_Path(name));
+    showEmulatorArgs();
 }
 
 QString FilesPage::Get_Emulator_Path(const QString& name) {
@@ -287,6 +304,7 @@ void FilesPage::cmdEmuSelect_Click() {
         general::connection().execute(
             QStringLiteral("UPDATE Configuration SET %1=?;").arg(Enums::Emulator_Path_Column(code)),
             {file});
+        showEmulatorArgs();
     } catch (const db::DbError& e) {
         main_.prompts().message(
             QStringLiteral("There was an error saving the selcted Emulator details. ") +
@@ -315,6 +333,7 @@ void FilesPage::cmdEmuRemove_Click() {
     if (name.isEmpty()) return;
     Clear_Emulator_Path(name);
     txtEmulatorPath->clear();
+    showEmulatorArgs();
 }
 
 } // namespace emulators

@@ -22,6 +22,7 @@ namespace emulators {
 
 class GameFilesList;
 class LoadingScreenFrame;
+class RunningGames;
 
 // Tab "Files": the emulators' program paths, the selected game's four files, and the order
 // in which a double-click tries the file types. Starting the selected game from the game
@@ -50,14 +51,26 @@ public:
     // selected game has a file of that type.
     void showLoadGameMenu(const QPoint& globalPos);
     void Launch_Game();
+    // Starts the selected game's `file` with the emulator of that display name, on the game's
+    // machine and by the emulator's argument template; false after its box when it cannot.
     bool Run_Emulator(const QString& name, const QString& emulatorPath, const QString& file);
     void Set_Emulator_Menus();
+
+    // The emulators started from here, watched for the record of play.
+    RunningGames& runningGames() const { return *running_; }
+    // At start-up: Fuse for a catalogue whose emulators were never set up, said in the main
+    // window's status text.
+    void setUpFuse();
+    // At the end: the time played so far of games still running; the emulators go on.
+    void recordRunningGames();
 
     // Frame "Emulator".
     QGroupBox* fraEmulator = nullptr;
     QComboBox* cboEmulator = nullptr;
     QLineEdit* txtEmulatorPath = nullptr;
     std::array<QPushButton*, 2> cmdEmuAction{}; // Select, Remove
+    // How the chosen emulator is started: "%f" the file, "%m" the machine.
+    QLineEdit* txtEmulatorArgs = nullptr;
 
     // Frame "ROMS": rows SNA, Z80, TAP, TZX.
     QGroupBox* fraRoms = nullptr;
@@ -110,6 +123,9 @@ private:
     void cboEmulator_Click();
     void cmdEmuSelect_Click();
     void cmdEmuRemove_Click();
+    // The argument template of the chosen emulator: shown with its path, stored when edited.
+    void showEmulatorArgs();
+    void txtEmulatorArgs_Change();
     // The game's files.
     void cmdROMSelect_Click(int row);
     void cmdROMRemove_Click(int row);
@@ -122,6 +138,7 @@ private:
     void loadGameItem_Click(int romType, const QString& emulator);
 
     shell::MainWindow& main_;
+    RunningGames* running_ = nullptr;
 };
 
 } // namespace emulators

@@ -4,6 +4,8 @@
 #include "emulators/FilesPage.h"
 
 #include "db/Database.h"
+#include "emulators/RunningGames.h"
+#include "emulators/StartGame.h"
 #include "emulators/Tables.h"
 #include "shell/Enums.h"
 #include "shell/General.h"
@@ -13,7 +15,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTreeWidget>
 
 namespace emulators {
@@ -132,18 +133,34 @@ void FilesPage::Launch_Game() {
         const QString name = Enums::Emulator_Name(int(code));
         const QString& emulatorPath = emulatorPaths[code];
         if (emulatorPath.isEmpty() || files[type].isEmpty()) continue;
+        // A file moved or deleted since it was stored is not handed to the emulator, which
+        // would only start and complain; the next type may still start.
+        if (!general::File_Exists(files[type])) {
+            main_.prompts().message(QStringLiteral("The file %1 cannot be found.").arg(files[type]),
+                                    QStringLiteral("File Not Found"), ui::Buttons::Ok,
+                                    ui::Icon::Critical);
+            continue;
+        }
         if (Run_Emulator(name, emulatorPath, files[type])) return;
     }
 }
 
 bool FilesPage::Run_Emulator(const QString& name, const QString& emulatorPath,
                              const QString& file) {
-    // The program and the file go to the new process as two separate arguments, never through
-    // a shell, so blanks, quotes and shell characters in either path are harmless. The
-    // window-state hint of the emulator has no meaning here.
-    Q_UNUSED(name);
-    const QString program = trimBlanks(emulatorPath);
-    if (!program.isEmpty() && QProcess::startDetached(program, {file})) return true;
+    // The program and its arguments go to the new process as a list, never through a shell, so
+    // blanks, quotes and shell characters in the paths are harmless. The window-state hint of
+    // the emulator has no meaning here.
+    const int code = emulatorCode(name == QLatin1String("ZX32") ? QStringLiteral("ZX-32") : name);
+    const qint64 id = main_.selectedGameId();
+    db::Database& db = general::connection();
+    const StartPlan plan = planStart(db, code, trimBlanks(emulatorPath), id, file);
+    QString title;
+    {
+        db::Recordset rs =
+            db.openRecordset(QStringLiteral("SELECT Game FROM Game WHERE ID=?;"), {id});
+        if (!rs.eof()) title = rs.field(QStringLiteral("Game")).toString().trimmed();
+    }
+    if (running_->start(id, title, plan.program, plan.arguments)) return true;
     main_.prompts().message(QStringLiteral("Could not load the selected game. Make sure the "
                                            "Emulator path and ROM path are correct."),
                             QStringLiteral("Unable to load"), ui::Buttons::Ok, ui::Icon::Critical);

@@ -95,6 +95,7 @@ GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
     yearPrice->addStretch(1);
     form->addRow(QStringLiteral("Year:"), yearPrice);
     form->addRow(QStringLiteral("Language:"), cboLanguage);
+    form->addRow(QStringLiteral("Machine:"), buildMarksRow());
 
     auto* layout = new QVBoxLayout(this);
     auto* filter = new QHBoxLayout;

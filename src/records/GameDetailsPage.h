@@ -5,10 +5,13 @@
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <array>
 
+class QCheckBox;
 class QComboBox;
+class QLayout;
 class QPushButton;
 
 namespace db {
@@ -19,6 +22,8 @@ class MainWindow;
 }
 
 namespace records {
+
+class RatingStars;
 
 // The filter box over the game list: Escape empties it.
 class FilterBox : public QLineEdit {
@@ -110,6 +115,11 @@ public:
     QLineEdit* txtYear = nullptr;
     QLineEdit* txtPrice = nullptr;
     QComboBox* cboLanguage = nullptr;
+    // The machine the game is started on ("Unknown" first), the user's favourite mark and
+    // rating of 0 to 5 stars.
+    QComboBox* cboMachine = nullptr;
+    QCheckBox* chkFavourite = nullptr;
+    RatingStars* starRating = nullptr;
     QPushButton* cmdReload = nullptr;
 
     // The record row: first, previous, next, last and the counters.
@@ -119,6 +129,13 @@ public:
 
 private:
     void buildRecordRow();
+    // The Machine row: the machine, the favourite mark and the rating.
+    QLayout* buildMarksRow();
+    // Shows a stored machine; a text this program does not list is shown as it is, so that a
+    // save keeps it.
+    void showMachine(const QString& stored);
+    // The machine to store: null for "Unknown".
+    QVariant machineToStore() const;
     // Reads the game's row and fills every detail control; false (after its box) when the
     // catalogue has no such game. Nothing changes when the row cannot be read.
     bool Put_Game(qint64 id);

@@ -6,6 +6,7 @@
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/Lookups.h"
+#include "records/RatingStars.h"
 #include "reviews/ReviewsPage.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
@@ -168,18 +169,39 @@ bool GameDetailsPage::Save_Game(const QString& mode) {
         reviews::ReviewsPage& r = main_.reviews();
         const QString keys = T(main_.controls().txtKeys);
         const QString notes = T(main_.notesPokes().txtNotes);
+        const QVariant machine = machineToStore();
+        const int favourite = chkFavourite->isChecked() ? 1 : 0;
+        const int rating = starRating->value();
 
         if (insert) {
             db.execute(QStringLiteral(
                            "INSERT INTO Game (Game,Publisher,Author,Year,Price,CrashIssueCode,"
                            "SinclairUserIssueCode,YourSinclairIssueCode,YourSpectrumIssueCode,Keys,"
                            "JoystickCode,TypeCode,Notes,MultifacePokes,LanguageCode,CrashReview,"
-                           "SinclairUserReview,YourSpectrumReview,YourSinclairReview) VALUES "
-                           "(?,?,?,?,?,?,?,?,?,?,?,?,?,'',?,?,?,?,?);"),
-                       {T(txtGame), names[0].code, names[1].code, T(txtYear), T(txtPrice), crash,
-                        sinclairUser, yourSinclair, yourSpectrum, keys, joysticks, names[2].code,
-                        notes, names[3].code, T(r.txtCrashScore), T(r.txtSUScore),
-                        T(r.txtYSpecScore), T(r.txtYSincScore)});
+                           "SinclairUserReview,YourSpectrumReview,YourSinclairReview,Machine,"
+                           "Favourite,Rating) VALUES "
+                           "(?,?,?,?,?,?,?,?,?,?,?,?,?,'',?,?,?,?,?,?,?,?);"),
+                       {T(txtGame),
+                        names[0].code,
+                        names[1].code,
+                        T(txtYear),
+                        T(txtPrice),
+                        crash,
+                        sinclairUser,
+                        yourSinclair,
+                        yourSpectrum,
+                        keys,
+                        joysticks,
+                        names[2].code,
+                        notes,
+                        names[3].code,
+                        T(r.txtCrashScore),
+                        T(r.txtSUScore),
+                        T(r.txtYSpecScore),
+                        T(r.txtYSincScore),
+                        machine,
+                        favourite,
+                        rating});
             // Read at once: another program writing to the catalogue may add rows of its own
             // before the list item is made.
             insertedId_ = db.lastInsertId();
@@ -189,11 +211,30 @@ bool GameDetailsPage::Save_Game(const QString& mode) {
                                "CrashIssueCode=?,SinclairUserIssueCode=?,YourSinclairIssueCode=?,"
                                "YourSpectrumIssueCode=?,Keys=?,JoystickCode=?,TypeCode=?,Notes=?,"
                                "LanguageCode=?,CrashReview=?,SinclairUserReview=?,"
-                               "YourSinclairReview=?,YourSpectrumReview=? WHERE ID=?;"),
-                {T(txtGame), names[0].code, names[1].code, T(txtYear), T(txtPrice), crash,
-                 sinclairUser, yourSinclair, yourSpectrum, keys, joysticks, names[2].code, notes,
-                 names[3].code, T(r.txtCrashScore), T(r.txtSUScore), T(r.txtYSincScore),
-                 T(r.txtYSpecScore), id});
+                               "YourSinclairReview=?,YourSpectrumReview=?,Machine=?,Favourite=?,"
+                               "Rating=? WHERE ID=?;"),
+                {T(txtGame),
+                 names[0].code,
+                 names[1].code,
+                 T(txtYear),
+                 T(txtPrice),
+                 crash,
+                 sinclairUser,
+                 yourSinclair,
+                 yourSpectrum,
+                 keys,
+                 joysticks,
+                 names[2].code,
+                 notes,
+                 names[3].code,
+                 T(r.txtCrashScore),
+                 T(r.txtSUScore),
+                 T(r.txtYSincScore),
+                 T(r.txtYSpecScore),
+                 machine,
+                 favourite,
+                 rating,
+                 id});
         }
         return true;
     } catch (const db::DbError& e) {

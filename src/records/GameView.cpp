@@ -7,11 +7,13 @@
 #include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "records/ControlsPage.h"
+#include "records/RatingStars.h"
 #include "reviews/ReviewsPage.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -114,6 +116,9 @@ bool GameDetailsPage::Put_Game(qint64 id) {
     txtYear->setText(text("Year"));
     txtPrice->setText(text("Price"));
     cboLanguage->setEditText(text("Language"));
+    showMachine(text("Machine"));
+    chkFavourite->setChecked(rs.field(QStringLiteral("Favourite")).toBool());
+    starRating->setValue(int(rs.field(QStringLiteral("Rating")).toInt64()));
     main_.controls().txtKeys->setPlainText(text("Keys"));
     main_.notesPokes().txtNotes->setPlainText(text("Notes"));
 
@@ -151,6 +156,9 @@ void GameDetailsPage::Clear_Game_Fields() {
     cboType->setEditText(QString());
     txtPrice->clear();
     cboLanguage->setEditText(QString());
+    showMachine(QString());
+    chkFavourite->setChecked(false);
+    starRating->setValue(0);
     main_.controls().txtKeys->clear();
     reviews::ReviewsPage& r = main_.reviews();
     r.txtCrashScore->clear();
@@ -182,11 +190,14 @@ QStringList GameDetailsPage::fieldValues() const {
             r.txtCrashScore->toPlainText(),
             r.txtSUScore->toPlainText(),
             r.txtYSpecScore->toPlainText(),
-            r.txtYSincScore->toPlainText()};
+            r.txtYSincScore->toPlainText(),
+            cboMachine->currentText(),
+            chkFavourite->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number(starRating->value())};
 }
 
 void GameDetailsPage::setFieldValues(const QStringList& v) {
-    if (v.size() != 18) return;
+    if (v.size() != 21) return;
     txtGame->setText(v[0]);
     cboPublisher->setEditText(v[1]);
     cboAuthor->setEditText(v[2]);
@@ -205,6 +216,9 @@ void GameDetailsPage::setFieldValues(const QStringList& v) {
     r.txtSUScore->setPlainText(v[15]);
     r.txtYSpecScore->setPlainText(v[16]);
     r.txtYSincScore->setPlainText(v[17]);
+    cboMachine->setCurrentIndex(cboMachine->findText(v[18], Qt::MatchExactly));
+    chkFavourite->setChecked(v[19] == QLatin1String("1"));
+    starRating->setValue(v[20].toInt());
 }
 
 void GameDetailsPage::markFieldsSaved() {

@@ -95,6 +95,9 @@ public:
 
     // The line over the pages, "Selected Game: <title> by <publisher>".
     virtual void setTitleLine(const QString& text) = 0;
+    // The status text under the pages: what runs ("Playing <title>") or what the program did
+    // on its own; empty for nothing.
+    virtual void setStatusText(const QString& text) = 0;
 
     // --- Reloading after a change ---
 

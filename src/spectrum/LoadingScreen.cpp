@@ -273,6 +273,24 @@ ScreenResult runScreenHelper(const QString& path) {
     return resultOf(process, timedOut);
 }
 
+QString snapshotMachine(const QString& path) {
+    if (!stampOf(path)) return {};
+    QProcess process;
+    prepare(process, path);
+    process.setArguments({QStringLiteral("--machine"), path});
+    process.start();
+    if (!process.waitForStarted()) return {};
+    if (!process.waitForFinished(screenLimits().milliseconds)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != kExitFound) return {};
+    // A name of a few letters; anything longer is not an answer of the helper's.
+    const QByteArray out = process.readAllStandardOutput();
+    return out.size() <= 16 ? QString::fromLatin1(out) : QString();
+}
+
 std::optional<QByteArray> readLoadingScreen(const QString& path) {
     return screenOf(runScreenHelper(path));
 }

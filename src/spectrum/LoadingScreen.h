@@ -49,6 +49,10 @@ void setScreenHelperProgram(const QString& path);
 // One run of the helper on `path`, waited for (within its time limit).
 ScreenResult runScreenHelper(const QString& path);
 
+// The machine a snapshot file was taken on, as the catalogue names it ("48K", "128K", "+2A"...),
+// read by the helper within its limits; empty for any other file, or when it cannot be read.
+QString snapshotMachine(const QString& path);
+
 // The 6912 bytes of screen memory a game file holds: for a snapshot, the screen the machine
 // shows (bank 5, or bank 7 on a 128K machine whose last write to port 0x7FFD set bit 3); for
 // a tape, the first standard, turbo or pure data block with exactly 6912 bytes between its

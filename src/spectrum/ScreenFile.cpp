@@ -97,7 +97,18 @@ void prepareLibrary() {
     libspectrum_init();
 }
 
-ScreenExit readScreen(const char* path, std::string& screen) {
+namespace {
+
+// A game file read within the bounds, unpacked and identified; `data` is padded past `length`.
+struct GameFile {
+    std::string data;
+    size_t length = 0;
+    std::string name;
+    libspectrum_id_t type = LIBSPECTRUM_ID_UNKNOWN;
+    libspectrum_class_t kind = LIBSPECTRUM_CLASS_UNKNOWN;
+};
+
+ScreenExit readGameFile(const char* path, GameFile& out) {
     std::string file;
     switch (readRegularFile(path, kMaxUnpackedBytes, file)) {
     case FileRead::Ok:
@@ -118,24 +129,75 @@ ScreenExit readScreen(const char* path, std::string& screen) {
     default:
         return ScreenNone;
     }
-    std::string& data = unpacked.data;
-    const size_t length = data.size();
-    if (length == 0) return ScreenNone;
-    data.resize(length + kPadding, '\0');
-    const char* name = unpacked.name.c_str();
+    out.data = std::move(unpacked.data);
+    out.length = out.data.size();
+    if (out.length == 0) return ScreenNone;
+    out.data.resize(out.length + kPadding, '\0');
+    out.name = unpacked.name;
 
     // Identified without unpacking: the library would unpack a compressed file whole.
-    libspectrum_id_t type = LIBSPECTRUM_ID_UNKNOWN;
-    libspectrum_class_t kind = LIBSPECTRUM_CLASS_UNKNOWN;
-    if (libspectrum_identify_file_raw(&type, name, bytes(data), length) != LIBSPECTRUM_ERROR_NONE ||
-        libspectrum_identify_class(&kind, type) != LIBSPECTRUM_ERROR_NONE)
+    if (libspectrum_identify_file_raw(&out.type, out.name.c_str(), bytes(out.data), out.length) !=
+            LIBSPECTRUM_ERROR_NONE ||
+        libspectrum_identify_class(&out.kind, out.type) != LIBSPECTRUM_ERROR_NONE)
         return ScreenNone;
     // A sampled recording holds pulses, not blocks, and expands many times over.
-    if (type == LIBSPECTRUM_ID_TAPE_CSW || type == LIBSPECTRUM_ID_TAPE_WAV) return ScreenRefused;
-    if (kind == LIBSPECTRUM_CLASS_COMPRESSED) return ScreenRefused; // packed beyond recognition
-    if (kind == LIBSPECTRUM_CLASS_SNAPSHOT) return snapshotScreen(data, length, type, name, screen);
-    if (kind == LIBSPECTRUM_CLASS_TAPE) return tapeScreen(data, length, type, name, screen);
+    if (out.type == LIBSPECTRUM_ID_TAPE_CSW || out.type == LIBSPECTRUM_ID_TAPE_WAV)
+        return ScreenRefused;
+    if (out.kind == LIBSPECTRUM_CLASS_COMPRESSED) return ScreenRefused; // packed beyond recognition
+    return ScreenFound;
+}
+
+const char* machineName(libspectrum_machine machine) {
+    switch (machine) {
+    case LIBSPECTRUM_MACHINE_16:
+        return "16K";
+    case LIBSPECTRUM_MACHINE_48:
+    case LIBSPECTRUM_MACHINE_48_NTSC:
+        return "48K";
+    case LIBSPECTRUM_MACHINE_128:
+    case LIBSPECTRUM_MACHINE_128E:
+        return "128K";
+    case LIBSPECTRUM_MACHINE_PLUS2:
+        return "+2";
+    case LIBSPECTRUM_MACHINE_PLUS2A:
+        return "+2A";
+    case LIBSPECTRUM_MACHINE_PLUS3:
+    case LIBSPECTRUM_MACHINE_PLUS3E:
+        return "+3";
+    case LIBSPECTRUM_MACHINE_PENT:
+    case LIBSPECTRUM_MACHINE_PENT512:
+    case LIBSPECTRUM_MACHINE_PENT1024:
+        return "Pentagon";
+    default: // the clones the catalogue has no name for
+        return "";
+    }
+}
+
+} // namespace
+
+ScreenExit readScreen(const char* path, std::string& screen) {
+    GameFile file;
+    const ScreenExit read = readGameFile(path, file);
+    if (read != ScreenFound) return read;
+    const char* name = file.name.c_str();
+    if (file.kind == LIBSPECTRUM_CLASS_SNAPSHOT)
+        return snapshotScreen(file.data, file.length, file.type, name, screen);
+    if (file.kind == LIBSPECTRUM_CLASS_TAPE)
+        return tapeScreen(file.data, file.length, file.type, name, screen);
     return ScreenNone;
+}
+
+ScreenExit readSnapshotMachine(const char* path, std::string& machine) {
+    GameFile file;
+    const ScreenExit read = readGameFile(path, file);
+    if (read != ScreenFound) return read;
+    if (file.kind != LIBSPECTRUM_CLASS_SNAPSHOT) return ScreenNone;
+    Owned<libspectrum_snap, libspectrum_snap_free> snap{libspectrum_snap_alloc()};
+    if (libspectrum_snap_read(snap.p, bytes(file.data), file.length, file.type,
+                              file.name.c_str()) != LIBSPECTRUM_ERROR_NONE)
+        return ScreenNone;
+    machine = machineName(libspectrum_snap_machine(snap.p));
+    return machine.empty() ? ScreenNone : ScreenFound;
 }
 
 } // namespace spectrum

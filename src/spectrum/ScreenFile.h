@@ -27,4 +27,9 @@ void prepareLibrary();
 // exactly 6912 bytes between its flag and checksum bytes. Compressed files are unpacked first.
 ScreenExit readScreen(const char* path, std::string& screen);
 
+// The machine the snapshot at `path` was taken on, as the catalogue names it ("16K", "48K",
+// "128K", "+2", "+2A", "+3", "Pentagon"); ScreenNone for a file that is no snapshot or is of
+// a machine without such a name.
+ScreenExit readSnapshotMachine(const char* path, std::string& machine);
+
 } // namespace spectrum

@@ -4,13 +4,36 @@
 // when the library's memory passes its budget. Tapevault runs it for every game file it shows,
 // with limits on its memory and time, so that nothing in a file can reach the catalogue's
 // process. MEMBER, the name of a file inside a zip archive, is not read yet.
+//
+// tapevault-screen --machine PATH: writes the name of the machine the snapshot PATH was taken
+// on ("48K", "128K", "+2A"...) instead, or ends with 10 when it is no snapshot of such a machine.
 #include "spectrum/ScreenFile.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
+namespace {
+int writeOut(const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return spectrum::ScreenNone;
+        written += size_t(n);
+    }
+    return spectrum::ScreenFound;
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--machine") == 0) {
+        spectrum::prepareLibrary();
+        std::string machine;
+        const spectrum::ScreenExit result = spectrum::readSnapshotMachine(argv[2], machine);
+        return result == spectrum::ScreenFound ? writeOut(machine) : result;
+    }
     if (argc < 2 || argc > 3) {
         std::fputs("usage: tapevault-screen GAME-FILE\n", stderr);
         return spectrum::ScreenUsage;
@@ -23,12 +46,5 @@ int main(int argc, char** argv) {
     std::string screen;
     const spectrum::ScreenExit result = spectrum::readScreen(argv[1], screen);
     if (result != spectrum::ScreenFound) return result;
-    size_t written = 0;
-    while (written < screen.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, screen.data() + written, screen.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return spectrum::ScreenNone;
-        written += size_t(n);
-    }
-    return spectrum::ScreenFound;
+    return writeOut(screen);
 }

@@ -31,6 +31,12 @@ const char* const kPathColumn[] = {"",
 class Launch : public MainWindowTest {
 protected:
     void SetUp() override {
+        // The files a double-click starts must be there.
+        QDir().mkpath(program.file("games"));
+        for (const char* name : {"mm.sna", "mm.z80", "mm.tap", "mm.tzx"}) {
+            QFile file(f(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
         for (int code = 1; code <= 6; ++code) {
             emu[code] =
                 writeTestEmulator(program.file(QStringLiteral("emulators/emu%1").arg(code)));
@@ -59,6 +65,7 @@ protected:
             "UPDATE Configuration SET sna_emu=?, z80_emu=?, tap_emu=?, tzx_emu=?;",
             {sna, z80, tap, tzx});
     }
+    QString f(const char* name) { return program.file(QStringLiteral("games/") + name); }
     void forgetRuns() {
         for (const QString& e : all)
             QFile::remove(e + ".args");
@@ -80,24 +87,24 @@ const QVariant kNull;
 
 TEST_F(Launch, DoubleClickStartsTheFirstTypeWithFileDefaultAndEmulatorPath) {
     setAllEmulatorPaths();
-    gameWithFiles("/games/mm.sna", "/games/mm.z80", " /games/mm.tap", "  /games/mm.tzx  ");
+    gameWithFiles(f("mm.sna"), f("mm.z80"), " " + f("mm.tap"), "  " + f("mm.tzx") + "  ");
     startMain();
 
     struct Case {
         const char* priority;
         QVariant sna, z80, tap, tzx;
         int emulator;
-        const char* file;
+        QString file;
     } cases[] = {
-        {"1234", 1, 3, 4, 5, 1, "/games/mm.sna"},
-        {"3124", 1, 3, 4, 5, 4, "/games/mm.tap"},
+        {"1234", 1, 3, 4, 5, 1, f("mm.sna")},
+        {"3124", 1, 3, 4, 5, 4, f("mm.tap")},
         // A default of 0 and a default never written are both "none".
-        {"1234", 0, 6, 4, 5, 6, "/games/mm.z80"},
-        {"1234", kNull, kNull, 3, 5, 3, "/games/mm.tap"},
+        {"1234", 0, 6, 4, 5, 6, f("mm.z80")},
+        {"1234", kNull, kNull, 3, 5, 3, f("mm.tap")},
         // The TZX submenu has no vbSpec, but a stored default is started all the same.
-        {"4321", 1, 1, 1, 2, 2, "/games/mm.tzx"},
+        {"4321", 1, 1, 1, 2, 2, f("mm.tzx")},
         // A stored priority with blanks around it.
-        {" 2413 ", 1, 5, 1, 1, 5, "/games/mm.z80"},
+        {" 2413 ", 1, 5, 1, 1, 5, f("mm.z80")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.priority);
@@ -118,7 +125,7 @@ TEST_F(Launch, EmulatorThatCannotStartIsReportedAndTheNextTypeIsTried) {
     setAllEmulatorPaths();
     program.db().execute("UPDATE Configuration SET z80_emu_path=?;",
                          {program.file("missing/winz80")});
-    gameWithFiles("/games/mm.sna", "/games/mm.z80", "", "");
+    gameWithFiles(f("mm.sna"), f("mm.z80"), "", "");
     startMain();
     setDefaults(1, 3, 0, 0);
     prompts.ok();
@@ -126,7 +133,7 @@ TEST_F(Launch, EmulatorThatCannotStartIsReportedAndTheNextTypeIsTried) {
 
     auto args = waitForArguments(emu[3]);
     ASSERT_TRUE(args.has_value());
-    EXPECT_EQ(*args, QStringList{"/games/mm.z80"});
+    EXPECT_EQ(*args, QStringList{f("mm.z80")});
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.last().text, "Could not load the selected game. Make sure the Emulator path "
                                    "and ROM path are correct.");
@@ -137,7 +144,7 @@ TEST_F(Launch, EmulatorThatCannotStartIsReportedAndTheNextTypeIsTried) {
 TEST_F(Launch, NothingQualifyingStartsNothingAndSaysNothing) {
     setAllEmulatorPaths();
     insertGame(program.db(), {.title = "A Game Without Files"});
-    gameWithFiles("/games/mm.sna", "/games/mm.z80", "/games/mm.tap", "/games/mm.tzx");
+    gameWithFiles(f("mm.sna"), f("mm.z80"), f("mm.tap"), f("mm.tzx"));
     startMain();
     ASSERT_EQ(main().lvwGame()->text(1, 0), "A Game Without Files");
 
@@ -159,7 +166,7 @@ TEST_F(Launch, NothingQualifyingStartsNothingAndSaysNothing) {
 
 TEST_F(Launch, WithoutConfigurationRowDoubleClickIsQuietAndMenuReportsIt) {
     setAllEmulatorPaths();
-    gameWithFiles("/games/mm.sna", "", "", "");
+    gameWithFiles(f("mm.sna"), "", "", "");
     startMain();
     general::connection().execute("DELETE FROM Configuration;");
     doubleClick();
@@ -180,7 +187,7 @@ TEST_F(Launch, WithoutConfigurationRowDoubleClickIsQuietAndMenuReportsIt) {
 
 TEST_F(Launch, MissingGameRecordIsReported) {
     setAllEmulatorPaths();
-    qint64 id = gameWithFiles("/games/mm.sna", "", "", "");
+    qint64 id = gameWithFiles(f("mm.sna"), "", "", "");
     startMain();
     setDefaults(1, 1, 1, 1);
     general::connection().execute("DELETE FROM Game WHERE ID=?;", {id});
@@ -199,6 +206,8 @@ TEST_F(Launch, ShellCharactersInPathsAreHandedOverUnchanged) {
     ASSERT_TRUE(QDir(program.folder()).mkpath(nasty));
     const QString emulator = writeTestEmulator(program.file(nasty + "/run me; touch PWNED4 & 'x'"));
     const QString game = program.file(nasty + "/Manic Miner's \"best\" $(touch PWNED5) `id`.z80");
+    QFile file(game);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     program.db().execute("UPDATE Configuration SET z80_emu_path=?, z80_emu=1;", {emulator});
     gameWithFiles("", game, "", "");
     startMain();
@@ -255,7 +264,7 @@ TEST_F(Launch, PopupMenuStartsTheChosenEmulatorWithTheShownFile) {
 
 TEST_F(Launch, PopupMenuEnablesTypesWithFilesAndEmulatorsWithPaths) {
     program.db().execute("UPDATE Configuration SET speculator_emu_path=?;", {emu[6]});
-    gameWithFiles("/games/mm.sna", "", "", "");
+    gameWithFiles(f("mm.sna"), "", "", "");
     startMain();
     rightClick();
 
@@ -310,10 +319,10 @@ TEST_F(Launch, PopupMenuEnablesTypesWithFilesAndEmulatorsWithPaths) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
-TEST_F(Launch, MenuRefusesAFileGoneFromDiskWhileDoubleClickPassesItOn) {
+TEST_F(Launch, AFileGoneFromDiskIsNotStartedAndTheNextTypeIs) {
     setAllEmulatorPaths();
     const QString gone = program.file("games/gone.sna");
-    gameWithFiles(gone, "", "", "");
+    gameWithFiles(gone, "", f("mm.tap"), "");
     startMain();
 
     prompts.ok();
@@ -326,17 +335,34 @@ TEST_F(Launch, MenuRefusesAFileGoneFromDiskWhileDoubleClickPassesItOn) {
     EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
     EXPECT_FALSE(anyStartedWithin(all));
 
+    // A double-click says which file is gone and starts nothing for it.
     setDefaults(1, 0, 0, 0);
+    prompts.clear();
+    prompts.ok();
     doubleClick();
-    auto args = waitForArguments(emu[1]);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.last().text, "The file " + gone + " cannot be found.");
+    EXPECT_EQ(prompts.last().title, "File Not Found");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+    EXPECT_FALSE(anyStartedWithin(all));
+
+    // With a file of the next type in the priority, that one starts after the box.
+    setDefaults(1, 0, 3, 0);
+    prompts.clear();
+    prompts.ok();
+    doubleClick();
+    auto args = waitForArguments(emu[3]);
     ASSERT_TRUE(args.has_value());
-    EXPECT_EQ(*args, QStringList{gone});
+    EXPECT_EQ(*args, QStringList{f("mm.tap")});
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.last().text, "The file " + gone + " cannot be found.");
+    EXPECT_FALSE(hasRun(emu[1]));
 }
 
 TEST_F(Launch, RightClickActsOnTheGameUnderThePointer) {
     setAllEmulatorPaths();
     insertGame(program.db(), {.title = "Atic Atac"});
-    gameWithFiles("/games/mm.sna", "", "", ""); // "Manic Miner", second in the list
+    gameWithFiles(f("mm.sna"), "", "", ""); // "Manic Miner", second in the list
     app::frmMain& w = startMain();
     w.show();
     gamelist::GameListView* games = w.lvwGame();

@@ -28,9 +28,8 @@ QStringList readArguments(const QString& file) {
     }
     return out;
 }
-} // namespace
 
-QString writeTestEmulator(const QString& path) {
+QString writeScript(const QString& path, const char* tail) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return path;
@@ -40,10 +39,40 @@ QString writeTestEmulator(const QString& path) {
             "tmp=\"$out.$$\"\n"
             "printf '%s\\0' \"$@\" > \"$tmp\"\n"
             "mv \"$tmp\" \"$out\"\n");
+    f.write(tail);
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                      QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     return path;
+}
+} // namespace
+
+QString writeTestEmulator(const QString& path) {
+    return writeScript(path, "");
+}
+
+QString writeHeldEmulator(const QString& path) {
+    return writeScript(path, "n=0\n"
+                             "while [ ! -e \"$0.go\" ] && [ $n -lt 1200 ]; do\n"
+                             "  sleep 0.05; n=$((n+1))\n"
+                             "done\n"
+                             ": > \"$0.ended\"\n");
+}
+
+void releaseTestEmulator(const QString& path) {
+    QFile f(path + QStringLiteral(".go"));
+    f.open(QIODevice::WriteOnly);
+}
+
+bool waitForEnd(const QString& path, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(path + QStringLiteral(".ended"))) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 bool hasRun(const QString& path) {

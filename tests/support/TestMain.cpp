@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "emulators/FuseSetup.h"
 #include "spectrum/LoadingScreen.h"
 #include "spectrum/ScrFormat.h"
 
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
                      qPrintable(data), qPrintable(QDir::homePath()), qPrintable(root));
         return 2;
     }
+
+    // Emulators installed on the machine stay out of the tests' sight: they search a folder
+    // of their own.
+    const QString programs = root + QStringLiteral("/programs");
+    QDir().mkpath(programs);
+    emulators::setProgramSearchPath({programs});
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
