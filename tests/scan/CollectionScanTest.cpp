@@ -7,9 +7,14 @@
 #include "db/Database.h"
 #include "scan/Checksums.h"
 #include "scan/DatFolder.h"
+#include "scan/frmDats.h"
 #include "sgdimport/SgdFiles.h"
+#include "support/Finders.h"
 
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 
 using namespace testing_support;
 using namespace scan_test;
@@ -196,6 +201,75 @@ TEST_F(CollectionScanTest, AnImportThenAScanGivesOneGamePerTitle) {
                        }));
     EXPECT_EQ(counters(w)[1], "Games added: 1");
     EXPECT_EQ(counters(w)[2], "Games updated: 2");
+}
+
+// The Utilities row chooses the folder of DAT files; its window indexes them, and the folder is
+// kept: later scans identify files by it, and index it again when its files change.
+TEST_F(CollectionScanTest, TheUtilitiesRowChoosesTheDatFilesTheScanUses) {
+    startMain();
+    maintenance::UtilitiesPage& page = main().utilities();
+    QLabel* label = find<QLabel>(page.draDB, "lblUtility(10)");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Identify Files With DAT Files:");
+    EXPECT_EQ(button(&main(), "cmdDats")->text(), "Choose");
+
+    // A cancelled chooser opens nothing.
+    prompts.folder(QString());
+    page.cmdDats->click();
+    EXPECT_EQ(scan::datsWindow(main()), nullptr);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.last().kind, "folder");
+    EXPECT_EQ(prompts.last().text, "Identify Files With DAT Files");
+
+    // A folder without DAT files is not kept.
+    const QString empty = program.file("nothing");
+    QDir().mkpath(empty);
+    prompts.folder(empty);
+    page.cmdDats->click();
+    scan::frmDats* w = scan::datsWindow(main());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Identify Files With DAT Files: " + empty);
+    EXPECT_EQ(w->cmdAction[0]->text(), "Start");
+    EXPECT_EQ(w->cmdAction[1]->text(), "Exit");
+    w->cmdAction[0]->click();
+    EXPECT_EQ(w->logLines().last(), "No DAT files (.dat or .xml) were found in this folder.");
+    EXPECT_EQ(scan::datFolder(), "");
+
+    const QString dats = program.file("dats");
+    QDir().mkpath(dats);
+    makeFile(dats + "/Games.dat", datFile("Games", {{"Firelord (1986)(Hewson Consultants)[a]",
+                                                     "Firelord.z80", kFirelord, std::nullopt}}));
+    prompts.folder(dats);
+    page.cmdDats->click();
+    EXPECT_EQ(scan::datsWindow(main()), w);
+    EXPECT_EQ(prompts.last().title, ""); // no folder was kept before
+    w->cmdAction[0]->click();
+    EXPECT_EQ(w->logLines().last(), "Finished. 1 files listed; scans identify files by them.");
+    EXPECT_EQ(w->lblFiles->text(), "DAT files: 1");
+    EXPECT_EQ(w->lblEntries->text(), "Files listed: 1");
+    EXPECT_EQ(scan::datFolder(), dats);
+    w->cmdAction[0]->click();
+    EXPECT_EQ(w->logLines().last(),
+              "The DAT files have not changed: 1 files listed; scans identify files by them.");
+
+    // A DAT file added since: the scan indexes the folder again by itself.
+    makeFile(dats + "/More.xml",
+             datFile("More", {{"Mask (1987)(Gremlin Graphics)", "Mask.tap", kMask, std::nullopt}}));
+    put("FIRELORD.Z80", kFirelord);
+    put("MASK.TAP", kMask);
+    frmScan* scanWindow = open(collection.path());
+    start(scanWindow);
+    const QStringList log = scanWindow->logLines();
+    EXPECT_TRUE(log.contains("Identifying files by 2 entries of the DAT files in: " + dats));
+    EXPECT_TRUE(log.contains("Identified: MASK.TAP = Mask (1987)(Gremlin Graphics)"));
+    EXPECT_EQ(games(), QStringList({"Firelord|1986|Hewson Consultants||FIRELORD.Z80||",
+                                    "Mask|1987|Gremlin Graphics|||MASK.TAP|"}));
+
+    // The chooser starts in the folder kept.
+    prompts.folder(QString());
+    page.cmdDats->click();
+    EXPECT_EQ(prompts.last().title, dats);
 }
 
 } // namespace
