@@ -22,7 +22,6 @@ namespace scan {
 
 namespace {
 
-const char* const kTypeNames[] = {"SNA", "Z80", "TAP", "TZX"};
 const char* const kPathColumns[] = {"SNAPath", "Z80Path", "TAPPath", "TZXPath"};
 const QString kNotKnown = QStringLiteral("Not Known");
 const QString kIndent = QStringLiteral("   ");
@@ -398,8 +397,9 @@ Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
 int Scanner::addFileRows(qint64 gameId, int file) {
     const FoundFile& f = tree_.files[size_t(file)];
     const QString path = tree_.pathOf(f);
-    // What was already stored for the game is left as it is.
-    const auto before = db::gameFiles(db_, gameId);
+    // What was already stored for the game is left as it is (a game just written holds none).
+    const bool fresh = writer_->index.byId(gameId) == nullptr;
+    const auto before = fresh ? std::vector<db::GameFile>() : db::gameFiles(db_, gameId);
     auto holds = [&](const QString& member) {
         return std::any_of(before.begin(), before.end(), [&](const db::GameFile& g) {
             return g.path == path && g.member == member;

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 #include <zip.h>
@@ -33,6 +34,12 @@ double statusMiB(const char* field) {
             return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() /
                    1024.0;
     return -1;
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void resetPeak() {
@@ -151,7 +158,7 @@ int main(int argc, char** argv) {
 
     const QString templatePath = work.filePath(QStringLiteral("template.db"));
     bench::makeCatalogue(templatePath, 1000);
-    std::vector<double> rates;
+    std::vector<double> rates, cpuRates;
     double peak = 0;
     scan::Counters last;
     int identified = 0;
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
         resetPeak();
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = cpuSeconds();
         scan::Scanner scanner(db, tree);
         scanner.setDatIndex(&*index);
         if (!scanner.find()) return 1;
@@ -174,12 +182,14 @@ int main(int argc, char** argv) {
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         peak = std::max(peak, statusMiB("VmHWM:"));
         rates.push_back(double(files) / seconds);
+        cpuRates.push_back(double(files) / (cpuSeconds() - cpuStart));
         last = scanner.counters;
         identified = int(scanner.takeLog().filter(QStringLiteral("Identified: ")).size());
     }
     std::printf("collection scan: %d files (%d zipped), %d DAT entries, median of %d runs\n", files,
                 files / 3, entries, runs);
-    std::printf("  files per second (wall): %.0f\n", bench::median(rates));
+    std::printf("  files per second: %.0f wall, %.0f of processor time (all threads)\n",
+                bench::median(rates), bench::median(cpuRates));
     std::printf("  identified: %d, games added: %lld, files attached: %lld, skipped: %lld\n",
                 identified, last.added, last.attached, last.skipped);
     std::printf("  peak memory: %.0f MiB\n", peak);
