@@ -6,6 +6,8 @@
 #include "scan/Zip.h"
 #include "spectrum/UserFile.h"
 
+#include <QFileInfo>
+
 namespace scan {
 
 namespace {
@@ -37,6 +39,15 @@ Examined examineFile(const QString& path, FileKind kind, const DatIndex* index) 
         HeldFile held;
         held.kind = spectrumKind(fileName);
         out.rom = romIndex(kind);
+        if (!index || index->isEmpty()) {
+            // Nothing to look up: the file is read when it is checked, just before it is
+            // written; its size is enough to meet the records that name it.
+            const QFileInfo info(path);
+            if (info.isFile()) held.size = info.size();
+            held.machine = machineOfName(baseName(fileName));
+            out.held.push_back(std::move(held));
+            return out;
+        }
         const spectrum::UserFile file = spectrum::readUserFile(path);
         if (file) {
             held.size = file.data.size();

@@ -31,7 +31,8 @@ struct Examined {
     const HeldFile* identified() const;
 };
 
-// Reads the file at `path` (bounded as every file is) and looks it up in `index` when given.
+// Reads the file at `path` (bounded as every file is) and looks it up in `index` when given;
+// without an index a plain file is not read (its size is taken), an archive's directory is.
 // A file that cannot be read is examined as far as it can be; whether it can be used is
 // decided when it is written.
 Examined examineFile(const QString& path, FileKind kind, const DatIndex* index);

@@ -169,7 +169,8 @@ bool Scanner::find(const KeepGoing& keepGoing) {
             known = known ||
                     recordFiles.contains(
                         held.member.mid(held.member.lastIndexOf(QLatin1Char('/')) + 1).toLower());
-        if (!known && !parseTosecName(baseName(f.name)))
+        // A name written as collections write them gives a year or a publisher.
+        if (!known && name.year.isEmpty() && name.publisher.isEmpty())
             name.title = withoutCollectorSuffixes(name.title);
         identity.name = std::move(name);
     }
