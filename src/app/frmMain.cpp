@@ -10,6 +10,7 @@
 #include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "records/GameDetailsPage.h"
+#include "scan/frmDats.h"
 #include "scan/frmScan.h"
 #include "search/frmSearch.h"
 #include "sgdimport/frmConvertDB.h"
@@ -68,6 +69,8 @@ void frmMain::connectPages() {
             guarded([this] { sgdimport::ConvertSGD_Click(*this); }));
     connect(utilities().cmdScan, &QPushButton::clicked, this,
             guarded([this] { scan::cmdScan_Click(*this); }));
+    connect(utilities().cmdDats, &QPushButton::clicked, this,
+            guarded([this] { scan::cmdDats_Click(*this); }));
 
     // Save, Delete, Add and Cancel belong to the Game Details page, Search to its window.
     for (int i = 0; i < 4; ++i)

@@ -48,6 +48,10 @@ UtilitiesPage::UtilitiesPage(shell::MainWindow& main) : main_(main) {
            "Adds the game files of a folder and its subfolders to the catalogue, with their "
            "pictures and pokes.",
            cmdScan, "Scan", "cmdScan");
+    addRow(10, "Identify Files With DAT Files:",
+           "Chooses a folder of DAT files (as the TOSEC project publishes them); the folder scan "
+           "then names the files it finds by their contents.",
+           cmdDats, "Choose", "cmdDats");
     addRow(5, "Create New Blank Database:",
            "Creates a new blank database. The option of backing up the old one is given.",
            cmdCreateNewDB, "Create", "cmdCreateNewDB");

@@ -28,7 +28,7 @@ public:
     static QString backupPath();
 
     QGroupBox* draDB = nullptr;
-    std::array<QLabel*, 10> lblUtility{};
+    std::array<QLabel*, 11> lblUtility{};
     QPushButton* cmdUpgrade = nullptr;
     QPushButton* cmdCompact = nullptr;
     QPushButton* cmdClearDB = nullptr;
@@ -36,6 +36,7 @@ public:
     QPushButton* cmdDuplicate = nullptr;
     QPushButton* ConvertSGD = nullptr;
     QPushButton* cmdScan = nullptr; // adds the games of a folder
+    QPushButton* cmdDats = nullptr; // chooses the DAT files that identify the scan's files
     QPushButton* cmdBackup = nullptr;
     QCheckBox* chkBackup = nullptr;
     std::array<QPushButton*, 2> cmdPath{}; // default ROM folder, default image folder

@@ -1,5 +1,6 @@
 #include "scan/FileCheck.h"
 
+#include "scan/Zip.h"
 #include "spectrum/Scr.h"
 #include "spectrum/UserFile.h"
 
@@ -84,6 +85,26 @@ QString contentProblem(FileKind kind, const QByteArray& data) {
 }
 
 QString gameFileProblem(const QString& path, FileKind kind) {
+    if (kind == FileKind::Zip) {
+        // An archive is a game's file when one tape or snapshot in it reads whole.
+        const ZipArchive archive = ZipArchive::open(path);
+        if (!archive) {
+            if (archive.status() == ZipArchive::Status::Missing)
+                return QStringLiteral("it is no longer there");
+            return QStringLiteral("it ") + describe(archive.status());
+        }
+        QString first;
+        for (const ZipMember& member : archive.members()) {
+            const FileKind memberKind = kindOf(member.name);
+            if (romIndex(memberKind) < 0 || !member.isSpectrumFile()) continue;
+            const ZipArchive::Read read = archive.read(member);
+            const QString problem = read ? contentProblem(memberKind, read.data)
+                                         : QStringLiteral("it ") + describe(read.status);
+            if (problem.isEmpty()) return QString();
+            if (first.isEmpty()) first = QStringLiteral("%1: %2").arg(member.name, problem);
+        }
+        return first.isEmpty() ? QStringLiteral("it holds no tape or snapshot") : first;
+    }
     const spectrum::UserFile file = spectrum::readUserFile(path);
     if (!file) return becauseOf(file.status);
     return contentProblem(kind, file.data);

@@ -55,7 +55,11 @@ CatalogueIndex::Game& CatalogueIndex::add(Game game) {
     games_.push_back(std::move(game));
     Game& added = games_.back();
     byTitle_[keyOf(added.title)].push_back(at);
+    byId_.insert(added.id, at);
+    if (!added.recordFile.isEmpty()) byRecordFile_[added.recordFile.toLower()].push_back(at);
     for (const QString& path : added.paths)
+        indexPath(path, at);
+    for (const QString& path : added.files)
         indexPath(path, at);
     return added;
 }
@@ -63,6 +67,25 @@ CatalogueIndex::Game& CatalogueIndex::add(Game game) {
 void CatalogueIndex::setPath(Game& game, int type, const QString& path) {
     game.paths[size_t(type)] = path;
     indexPath(path, game.slot);
+}
+
+void CatalogueIndex::addFile(Game& game, const QString& path) {
+    game.files.insert(path);
+    indexPath(path, game.slot);
+}
+
+CatalogueIndex::Game* CatalogueIndex::byId(qint64 id) {
+    const auto found = byId_.constFind(id);
+    return found == byId_.cend() ? nullptr : &games_[found.value()];
+}
+
+std::vector<CatalogueIndex::Game*> CatalogueIndex::namedByRecord(const QString& fileName) {
+    std::vector<Game*> out;
+    const auto found = byRecordFile_.constFind(fileName.toLower());
+    if (found == byRecordFile_.cend()) return out;
+    for (size_t at : found.value())
+        out.push_back(&games_[at]);
+    return out;
 }
 
 void CatalogueIndex::indexPath(const QString& path, size_t slot) {
@@ -98,6 +121,16 @@ CatalogueIndex::Game* byAttachedFile(CatalogueIndex& index, const CatalogueIndex
     return nullptr;
 }
 
+CatalogueIndex::Game* byRecord(CatalogueIndex& index, const CatalogueIndex::Wanted& wanted) {
+    for (const auto& [name, size] : wanted.names)
+        for (CatalogueIndex::Game* game : index.namedByRecord(name)) {
+            if (game->gone || (game->claimedBy >= 0 && game->claimedBy != wanted.planned)) continue;
+            if (game->recordSize >= 0 && size >= 0 && game->recordSize != size) continue;
+            return game;
+        }
+    return nullptr;
+}
+
 CatalogueIndex::Game* byName(CatalogueIndex& index, const CatalogueIndex::Wanted& wanted) {
     if (CatalogueIndex::Game* game = bestOf(index.titled(wanted.title), wanted)) return game;
     const QString other = articleLast(wanted.title);
@@ -106,6 +139,7 @@ CatalogueIndex::Game* byName(CatalogueIndex& index, const CatalogueIndex::Wanted
 
 const std::vector<MatchRule>& matchRules() {
     static const std::vector<MatchRule> rules = {
+        {"record", &byRecord},
         {"file attached", &byAttachedFile},
         {"name", &byName},
     };

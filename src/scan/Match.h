@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -26,6 +27,12 @@ public:
         int claimedBy = -1;
         bool gone = false; // deleted from the catalogue since it was read
         size_t slot = 0;   // its place in the index
+        // The file an imported record names (letter case ignored) and its size (-1 where the
+        // record gives none); empty for a game no record made.
+        QString recordFile;
+        qint64 recordSize = -1;
+        // Every file the game holds besides its path columns (archives once).
+        QSet<QString> files;
     };
 
     // What is known of a game of the plan when its catalogue game is looked for.
@@ -35,11 +42,20 @@ public:
         QString year;
         QString publisher;
         QStringList paths; // its files
+        // The names of its files and of the members of its archives, with their sizes (-1 not
+        // known).
+        std::vector<std::pair<QString, qint64>> names;
     };
 
     // Games are added in the order of their IDs.
     Game& add(Game game);
     void setPath(Game& game, int type, const QString& path);
+    // A file the game holds besides its path columns.
+    void addFile(Game& game, const QString& path);
+    // The game of this ID, or null.
+    Game* byId(qint64 id);
+    // The games whose record names this file, lowest ID first.
+    std::vector<Game*> namedByRecord(const QString& fileName);
     // The game is no longer in the catalogue: no rule finds it again.
     void forget(Game& game);
 
@@ -57,6 +73,8 @@ private:
     std::deque<Game> games_; // stable addresses
     QHash<QString, std::vector<size_t>> byTitle_;
     QHash<QString, size_t> byPath_;
+    QHash<qint64, size_t> byId_;
+    QHash<QString, std::vector<size_t>> byRecordFile_;
 };
 
 // One way of finding the catalogue game of a game of the plan: a game, or null when the rule
@@ -66,9 +84,9 @@ struct MatchRule {
     CatalogueIndex::Game* (*find)(CatalogueIndex& index, const CatalogueIndex::Wanted& wanted);
 };
 
-// The rules of a scan, tried in order until one finds a game: a file of the game attached to
-// a catalogue game already (so a game renamed or shortened since keeps its files), then the
-// name. Rules that know a game more surely go in front.
+// The rules of a scan, tried in order until one finds a game: an imported record naming one of
+// the files, a file of the game attached to a catalogue game already (so a game renamed or
+// shortened since keeps its files), then the name. Rules that know a game more surely go in front.
 const std::vector<MatchRule>& matchRules();
 
 // The rule by name: a game of the same title, neither claimed by another game of the plan nor
@@ -76,6 +94,10 @@ const std::vector<MatchRule>& matchRules();
 // those, the one of the same year, then of the same publisher, then the lowest ID. "The
 // Hobbit" is also found as "Hobbit, The" when no game has the first form.
 CatalogueIndex::Game* byName(CatalogueIndex& index, const CatalogueIndex::Wanted& wanted);
+// The rule by record: the game an imported record made whose file name (letter case ignored)
+// and, where the record gives one, size are those of one of the files; not a game claimed by
+// another game of the plan.
+CatalogueIndex::Game* byRecord(CatalogueIndex& index, const CatalogueIndex::Wanted& wanted);
 // The rule by file: the game that holds one of the files already.
 CatalogueIndex::Game* byAttachedFile(CatalogueIndex& index, const CatalogueIndex::Wanted& wanted);
 

@@ -3,9 +3,11 @@
 #include "db/Fold.h"
 #include "spectrum/ImageTypes.h"
 
+#include "scan/Tosec.h"
+#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <iterator>
-#include "scan/Tosec.h"
 
 namespace scan {
 
@@ -30,6 +32,7 @@ FileKind kindOf(const QString& fileName) {
     if (ext == QLatin1String("tap")) return FileKind::Tap;
     if (ext == QLatin1String("tzx")) return FileKind::Tzx;
     if (ext == QLatin1String("pok")) return FileKind::Pok;
+    if (ext == QLatin1String("zip")) return FileKind::Zip;
     for (const char* image : spectrum::kImageExtensions)
         if (ext == QLatin1String(image)) return FileKind::Image;
     return FileKind::Other;
@@ -70,6 +73,28 @@ GameName parseGameName(const QString& base) {
     name.flagged = hasSquareFlag(base);
     name.title = QString(base).replace(QLatin1Char('_'), QLatin1Char(' ')).trimmed();
     return name;
+}
+
+QString withoutCollectorSuffixes(const QString& title) {
+    // Words that say how a copy was made, never what it is called: versions ("v3", "v1.2",
+    // "v3compr"), packing ("compr", "packed"), poke-free and cracked copies, the number of
+    // players ("-1P", "2P") and machines.
+    static const QRegularExpression word(
+        QStringLiteral(
+            "^(v\\d[\\w.]*|compr\\w*|packed|nopokes?|cracked|crk|\\dp|48k|128k|\\+[23]a?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression players(QStringLiteral("-\\d+p$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (words.size() > 1 && word.match(words.back()).hasMatch())
+        words.removeLast();
+    if (!words.isEmpty()) {
+        QString last = words.back();
+        last.remove(players);
+        if (!last.isEmpty()) words.back() = last;
+    }
+    const QString out = words.join(QLatin1Char(' '));
+    return out.isEmpty() ? title : out;
 }
 
 QString fitted(const QString& text, int length) {

@@ -6,13 +6,17 @@
 // and publisher. No widgets and no database, so it is tested on names alone.
 namespace scan {
 
-enum class FileKind { Other, Sna, Z80, Tap, Tzx, Image, Pok };
+enum class FileKind { Other, Sna, Z80, Tap, Tzx, Image, Pok, Zip };
 
 // By the extension after the last dot, in any letter case. Images are the kinds the picture
 // tab shows: BMP, JPG, JPEG, GIF, PNG and Spectrum SCR screens.
 FileKind kindOf(const QString& fileName);
 // 0 SNA, 1 Z80, 2 TAP, 3 TZX; -1 for any other kind.
 int romIndex(FileKind kind);
+// A file that may hold a game: a tape or snapshot, or a zip archive that may hold one.
+inline bool isGameKind(FileKind kind) {
+    return romIndex(kind) >= 0 || kind == FileKind::Zip;
+}
 
 // The name without its last extension: "Ace (1984)(X).tap" -> "Ace (1984)(X)".
 QString baseName(const QString& fileName);
@@ -28,6 +32,10 @@ struct GameName {
 // gives title, year and publisher; "Hobbit, The (1982)(...)" is titled "The Hobbit". Any other
 // name is the title itself with underscores read as blanks.
 GameName parseGameName(const QString& baseName);
+
+// The title without the version and packing words collectors add to short names ("FIST2-1P
+// v3compr NoPOKE" -> "FIST2"); the title itself when nothing would be left.
+QString withoutCollectorSuffixes(const QString& title);
 
 // `text` within a column of `length` characters: cut at the last blank that keeps most of it,
 // else at the length, never inside a character.

@@ -41,7 +41,7 @@ bool isPokeFolder(const QString& name) {
     return keyOf(name) == QLatin1String("pokes");
 }
 
-Plan planGames(const Tree& tree) {
+Plan planGames(const Tree& tree, const std::vector<FileIdentity>& identities) {
     Plan plan;
     const auto& files = tree.files;
     std::vector<QString> bases(files.size());
@@ -53,9 +53,10 @@ Plan planGames(const Tree& tree) {
     for (size_t i = 0; i < files.size(); ++i) {
         const FoundFile& f = files[i];
         bases[i] = baseName(f.name);
-        const int rom = romIndex(f.kind);
+        const FileIdentity* identity = i < identities.size() ? &identities[i] : nullptr;
+        const int rom = identity ? identity->rom : romIndex(f.kind);
         if (rom < 0) continue;
-        GameName name = parseGameName(bases[i]);
+        GameName name = identity && identity->name ? *identity->name : parseGameName(bases[i]);
         if (name.title.isEmpty()) {
             plan.untitled.push_back(int(i));
             continue;

@@ -4,6 +4,7 @@
 #include "scan/Walk.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // Which files belong to which game, worked out from the names alone before anything is
@@ -41,6 +42,14 @@ bool isPokeFolder(const QString& name);
 // names (letter case and accents ignored). A picture or poke file belongs to a game when its
 // base name is that of one of the game's files, by the same rule, in the same folder or in a
 // picture or poke folder inside it.
-Plan planGames(const Tree& tree);
+//
+// `identities`, where given, holds for each file of the tree what its contents say: the path
+// column it fills (an archive fills the column of the tape or snapshot it holds; one that
+// holds none is no game file) and the name it is known by, which then stands for its own.
+struct FileIdentity {
+    int rom = -1;
+    std::optional<GameName> name;
+};
+Plan planGames(const Tree& tree, const std::vector<FileIdentity>& identities = {});
 
 } // namespace scan

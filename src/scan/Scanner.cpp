@@ -2,23 +2,26 @@
 
 #include "db/Database.h"
 #include "db/Fold.h"
+#include "db/GameFiles.h"
 #include "db/Layout.h"
 #include "media/Pokes.h"
 #include "records/Lookups.h"
 #include "scan/FileCheck.h"
+#include "scan/Tosec.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace scan {
 
 namespace {
 
-const char* const kTypeNames[] = {"SNA", "Z80", "TAP", "TZX"};
 const char* const kPathColumns[] = {"SNAPath", "Z80Path", "TAPPath", "TZXPath"};
 const QString kNotKnown = QStringLiteral("Not Known");
 const QString kIndent = QStringLiteral("   ");
@@ -52,8 +55,9 @@ struct Scanner::Writer {
     explicit Writer(db::Database& db) : bulk(db), handle(db.handle()) {
         db::Recordset rs = db.openRecordset(QStringLiteral(
             "SELECT Game.ID, Game.Game, Game.Year, Publishers.PublisherName, Game.SNAPath, "
-            "Game.Z80Path, Game.TAPPath, Game.TZXPath FROM Game LEFT JOIN Publishers ON "
-            "Publishers.PublisherCode = Game.Publisher ORDER BY Game.ID"));
+            "Game.Z80Path, Game.TAPPath, Game.TZXPath, Game.SgdFileName, Game.SgdFileSize "
+            "FROM Game LEFT JOIN Publishers ON Publishers.PublisherCode = Game.Publisher "
+            "ORDER BY Game.ID"));
         const QString notKnown = db::nameKey(kNotKnown);
         for (; !rs.eof(); rs.moveNext()) {
             CatalogueIndex::Game game;
@@ -64,8 +68,16 @@ struct Scanner::Writer {
             if (db::nameKey(game.publisher) == notKnown) game.publisher.clear();
             for (int t = 0; t < 4; ++t)
                 game.paths[size_t(t)] = rs.text(4 + t);
+            game.recordFile = rs.text(8).trimmed();
+            bool sized = false;
+            const qint64 size = rs.text(9).remove(QLatin1Char(',')).trimmed().toLongLong(&sized);
+            game.recordSize = sized ? size : -1;
             index.add(std::move(game));
         }
+        rs = db.openRecordset(QStringLiteral("SELECT GameID, Path FROM GameFiles"));
+        for (; !rs.eof(); rs.moveNext())
+            if (CatalogueIndex::Game* game = index.byId(rs.integer(0)))
+                index.addFile(*game, rs.text(1));
         rs = db.openRecordset(QStringLiteral("SELECT Path FROM Pictures"));
         for (; !rs.eof(); rs.moveNext())
             pictures.insert(rs.text(0));
@@ -94,6 +106,7 @@ struct Scanner::GameOutcome {
     std::optional<CatalogueIndex::Game> added;
     CatalogueIndex::Game* known = nullptr;
     std::array<QString, 4> paths;
+    QStringList files; // files the game holds now besides its path columns
 };
 
 Scanner::Scanner(db::Database& db, const QString& folder) : db_(db), root_(folder) {
@@ -117,10 +130,54 @@ bool Scanner::find(const KeepGoing& keepGoing) {
     const bool complete = walk(
         root_, tree_, [this](const QString& line) { log_ << line; }, keepGoing);
     if (!complete) return false;
-    plan_ = planGames(tree_);
+    if (!examine(keepGoing)) return false;
+
+    // The names the catalogue's imported records give their files: such a file is known by
+    // its record, so its own name is kept as it is.
+    QSet<QString> recordFiles;
+    try {
+        for (db::Recordset rs = db_.openRecordset(
+                 QStringLiteral("SELECT SgdFileName FROM Game WHERE coalesce(SgdFileName,'')<>''"));
+             !rs.eof(); rs.moveNext())
+            recordFiles.insert(rs.text(0).trimmed().toLower());
+    } catch (const db::DbError&) {
+        // Without them, short names lose their collectors' words; nothing worse.
+    }
+    std::vector<FileIdentity> identities(tree_.files.size());
+    QStringList identifiedLines, archiveSkips;
+    for (size_t i = 0; i < tree_.files.size(); ++i) {
+        const FoundFile& f = tree_.files[i];
+        if (!isGameKind(f.kind)) continue;
+        const Examined& e = examinedFiles_[i];
+        FileIdentity& identity = identities[i];
+        identity.rom = e.rom;
+        if (const HeldFile* held = e.identified()) {
+            identity.name = parseGameName(held->identified->game);
+            const QString shown =
+                held->member.isEmpty() ? f.name : f.name + QLatin1Char('/') + held->member;
+            identifiedLines
+                << QStringLiteral("Identified: %1 = %2").arg(shown, held->identified->game);
+            continue;
+        }
+        if (f.kind == FileKind::Zip && e.rom < 0) {
+            archiveSkips << tree_.pathOf(f);
+            continue;
+        }
+        GameName name = parseGameName(baseName(f.name));
+        bool known = recordFiles.contains(f.name.toLower());
+        for (const HeldFile& held : e.held)
+            known = known ||
+                    recordFiles.contains(
+                        held.member.mid(held.member.lastIndexOf(QLatin1Char('/')) + 1).toLower());
+        // A name written as collections write them gives a year or a publisher.
+        if (!known && name.year.isEmpty() && name.publisher.isEmpty())
+            name.title = withoutCollectorSuffixes(name.title);
+        identity.name = std::move(name);
+    }
+    plan_ = planGames(tree_, identities);
     qint64 unusableGames = 0;
     for (const UnusableFile& f : tree_.unusable)
-        if (romIndex(f.kind) >= 0) ++unusableGames;
+        if (isGameKind(f.kind)) ++unusableGames;
     counters.found = tree_.gameFiles + unusableGames;
     if (counters.found > 0)
         log_ << QStringLiteral("Found %1 game files of %2 games.")
@@ -130,13 +187,48 @@ bool Scanner::find(const KeepGoing& keepGoing) {
         log_ << skipped(f.shown, QStringLiteral("its name is not valid UTF-8, so it could not "
                                                 "be handed to an emulator or viewer"));
         ++counters.skipped;
-        if (romIndex(f.kind) >= 0) ++examined_;
+        if (isGameKind(f.kind)) ++examined_;
+    }
+    log_ << identifiedLines;
+    for (const QString& path : archiveSkips) {
+        log_ << skipped(path, QStringLiteral("it holds no tape or snapshot that can be read"));
+        ++counters.skipped;
+        ++examined_;
     }
     for (int file : plan_.untitled) {
         log_ << skipped(tree_.pathOf(tree_.files[size_t(file)]),
                         QStringLiteral("its name gives no title"));
         ++counters.skipped;
         ++examined_;
+    }
+    return true;
+}
+
+bool Scanner::examine(const KeepGoing& keepGoing) {
+    examinedFiles_.assign(tree_.files.size(), Examined());
+    std::vector<size_t> wanted;
+    for (size_t i = 0; i < tree_.files.size(); ++i)
+        if (isGameKind(tree_.files[i].kind)) wanted.push_back(i);
+    // In slices on every core; the caller is asked between slices.
+    const int workers = std::max(1, QThread::idealThreadCount());
+    constexpr size_t kSlice = 512;
+    for (size_t from = 0; from < wanted.size(); from += kSlice) {
+        if (keepGoing && !keepGoing()) return false;
+        const size_t to = std::min(wanted.size(), from + kSlice);
+        std::atomic<size_t> next{from};
+        auto work = [&] {
+            for (size_t at = next++; at < to; at = next++) {
+                const size_t i = wanted[at];
+                const FoundFile& f = tree_.files[i];
+                examinedFiles_[i] = examineFile(tree_.pathOf(f), f.kind, datIndex_);
+            }
+        };
+        std::vector<std::future<void>> helpers;
+        for (int w = 1; w < workers; ++w)
+            helpers.push_back(std::async(std::launch::async, work));
+        work();
+        for (auto& h : helpers)
+            h.get();
     }
     return true;
 }
@@ -269,6 +361,8 @@ Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
                     out.known->claimedBy = int(next_);
                     for (int t = 0; t < 4; ++t)
                         w.index.setPath(*out.known, t, out.paths[size_t(t)]);
+                    for (const QString& path : out.files)
+                        w.index.addFile(*out.known, path);
                 }
                 batchLog << out.log;
                 batch += out.counts;
@@ -299,6 +393,37 @@ Scanner::Batch Scanner::writeBatch(int maxGames, qint64 budgetMs) {
     storageFailure_ = refused->description;
     log_ << QStringLiteral("Scan stopped: ") + refused->description;
     return Batch::Stopped;
+}
+
+int Scanner::addFileRows(qint64 gameId, int file) {
+    const FoundFile& f = tree_.files[size_t(file)];
+    const QString path = tree_.pathOf(f);
+    // What was already stored for the game is left as it is (a game just written holds none).
+    const bool fresh = writer_->index.byId(gameId) == nullptr;
+    const auto before = fresh ? std::vector<db::GameFile>() : db::gameFiles(db_, gameId);
+    auto holds = [&](const QString& member) {
+        return std::any_of(before.begin(), before.end(), [&](const db::GameFile& g) {
+            return g.path == path && g.member == member;
+        });
+    };
+    int added = 0;
+    for (const HeldFile& held : examinedFiles_[size_t(file)].held) {
+        if (holds(held.member)) continue;
+        db::GameFile row;
+        row.gameId = gameId;
+        row.path = path;
+        row.member = held.member;
+        row.kind = held.kind;
+        row.size = held.size;
+        if (held.crc) row.crc32 = hexOf(*held.crc);
+        if (held.sha1) row.sha1 = hexOf(*held.sha1);
+        row.machine = held.machine;
+        row.source = db::kFromScan;
+        if (held.identified) row.identified = held.identified->game;
+        db::addGameFile(db_, row);
+        ++added;
+    }
+    return added;
 }
 
 bool Scanner::refresh(CatalogueIndex::Game& game) {
@@ -342,10 +467,23 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
     const QString title = catalogueText(game.name.title, db::kTitleLength);
     const QString publisher = catalogueText(game.name.publisher, db::kPublisherLength);
 
-    CatalogueIndex::Wanted wanted{int(planned), title, game.name.year, publisher, {}};
+    CatalogueIndex::Wanted wanted{int(planned), title, game.name.year, publisher, {}, {}};
+    QString machine; // the first one any file's name gives
     for (const auto& files : game.candidates)
-        for (int file : files)
-            wanted.paths << tree_.pathOf(tree_.files[size_t(file)]);
+        for (int file : files) {
+            const FoundFile& f = tree_.files[size_t(file)];
+            wanted.paths << tree_.pathOf(f);
+            const Examined& e = examinedFiles_[size_t(file)];
+            if (f.kind != FileKind::Zip)
+                wanted.names.emplace_back(f.name, e.held.empty() ? -1 : e.held.front().size);
+            for (const HeldFile& held : e.held) {
+                if (!held.member.isEmpty())
+                    wanted.names.emplace_back(
+                        held.member.mid(held.member.lastIndexOf(QLatin1Char('/')) + 1), held.size);
+                if (machine.isEmpty()) machine = held.machine;
+            }
+            if (f.kind == FileKind::Zip) wanted.names.emplace_back(f.name, -1);
+        }
     // File checks read the files: each file once.
     QHash<int, QString> checked;
     auto problemOf = [&](int file) {
@@ -366,10 +504,14 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
     CatalogueIndex::Game* known = matchGame(w.index, wanted);
     bool fresh = false;
     std::array<int, 4> use;
+    std::vector<int> others; // files the game holds besides the one of each path column
+    std::vector<int> learnt; // files of its path columns the game's files lack
     QStringList fileLines, picturePaths, pictureTitles;
     qint64 fileSkips = 0;
     for (;;) {
         use = {-1, -1, -1, -1};
+        others.clear();
+        learnt.clear();
         fileLines.clear();
         fileSkips = 0;
         for (size_t t = 0; t < 4; ++t) {
@@ -382,21 +524,20 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
                     holder && holder != known) {
                     fileLines << skipped(
                         path, QStringLiteral("already attached to %1").arg(holder->title));
-                } else if (!has.isEmpty()) {
-                    fileLines << skipped(path, has == path
-                                                   ? QStringLiteral("already attached")
-                                                   : QStringLiteral("the game already has a "
-                                                                    "%1 file: %2")
-                                                         .arg(QLatin1String(kTypeNames[t]), has));
-                } else if (use[t] >= 0) {
-                    fileLines << skipped(
-                        path,
-                        QStringLiteral("another %1 file of this game is used: %2")
-                            .arg(QLatin1String(kTypeNames[t]), tree_.files[size_t(use[t])].name));
+                } else if (has == path || (known && known->files.contains(path) &&
+                                           (!has.isEmpty() || use[t] >= 0))) {
+                    fileLines << skipped(path, QStringLiteral("already attached"));
+                    // A catalogue from before the game's files were kept learns them now.
+                    if (has == path && !known->files.contains(path)) learnt.push_back(file);
                 } else if (const QString problem = problemOf(file); !problem.isEmpty()) {
                     fileLines << skipped(path, problem);
-                } else {
+                } else if (has.isEmpty() && use[t] < 0) {
                     use[t] = file;
+                    --fileSkips;
+                } else {
+                    // Alternates, other sides and versions for other machines: the game's
+                    // files, while the column keeps the one a double-click starts.
+                    others.push_back(file);
                     --fileSkips;
                 }
             }
@@ -415,7 +556,7 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
             std::any_of(game.pictures.begin(), game.pictures.end(), [&](const PlannedPicture& p) {
                 return !picturePaths.contains(tree_.pathOf(tree_.files[size_t(p.file)]));
             });
-        const bool writes = newPicture || !game.pokes.empty() ||
+        const bool writes = newPicture || !game.pokes.empty() || !others.empty() ||
                             std::any_of(use.begin(), use.end(), [](int f) { return f >= 0; });
         if (!known || fresh || !writes) break;
         // Something goes to this game: it must still be there, and is taken as it is now. One
@@ -452,18 +593,25 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
                                    "YourSpectrumIssueCode,Keys,JoystickCode,TypeCode,Notes,"
                                    "MultifacePokes,LanguageCode,PicID,CrashReview,"
                                    "YourSinclairReview,YourSpectrumReview,SinclairUserReview,"
-                                   "SNAPath,Z80Path,TAPPath,TZXPath) VALUES "
+                                   "SNAPath,Z80Path,TAPPath,TZXPath,Machine) VALUES "
                                    "(?,?,?,?,'',100,135,94,26,'','',?,'','',?,0,'','','','',?,?,"
-                                   "?,?)"),
+                                   "?,?,?)"),
                     {title, publisherCode, authorCode, game.name.year, typeCode, languageCode,
-                     out.paths[0], out.paths[1], out.paths[2], out.paths[3]});
+                     out.paths[0], out.paths[1], out.paths[2], out.paths[3],
+                     machine.isEmpty() ? QVariant() : QVariant(machine)});
         id = db_.lastInsertId();
+        for (size_t t = 0; t < 4; ++t)
+            if (use[t] >= 0) addFileRows(id, use[t]);
         CatalogueIndex::Game added;
         added.id = id;
         added.title = title;
         added.year = game.name.year;
         added.publisher = publisher;
         added.paths = out.paths;
+        for (int file : others)
+            added.files.insert(tree_.pathOf(tree_.files[size_t(file)]));
+        for (size_t t = 0; t < 4; ++t)
+            if (use[t] >= 0) added.files.insert(out.paths[t]);
         added.claimedBy = int(planned);
         out.added = std::move(added);
         out.log << QStringLiteral("Added game: ") + described(title, game.name.year, publisher)
@@ -472,6 +620,12 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
         for (size_t t = 0; t < 4; ++t) {
             if (use[t] < 0) continue;
             out.log << kIndent + QStringLiteral("File attached: ") + out.paths[t];
+            ++out.counts.attached;
+        }
+        for (int file : others) {
+            addFileRows(id, file);
+            out.log << kIndent + QStringLiteral("File added: ") +
+                           tree_.pathOf(tree_.files[size_t(file)]);
             ++out.counts.attached;
         }
         out.log << fileLines;
@@ -490,16 +644,37 @@ void Scanner::writeGame(size_t planned, GameOutcome& out) {
                             .arg(QLatin1String(kPathColumns[t])),
                         {path, id});
             if (db_.changes() == 0) {
-                out.log << skipped(path, QStringLiteral("the game already has a %1 file")
-                                             .arg(QLatin1String(kTypeNames[t])));
-                ++out.counts.skipped;
+                // Set meanwhile: the file is one of the game's others.
+                others.push_back(use[t]);
                 continue;
             }
+            addFileRows(id, use[t]);
+            out.files << path;
             out.paths[t] = path;
             out.log << kIndent + QStringLiteral("File attached: ") + path;
             ++out.counts.attached;
             changed = true;
         }
+        for (int file : others) {
+            const QString path = tree_.pathOf(tree_.files[size_t(file)]);
+            if (addFileRows(id, file) == 0) {
+                out.log << skipped(path, QStringLiteral("already attached"));
+                ++out.counts.skipped;
+                continue;
+            }
+            out.files << path;
+            out.log << kIndent + QStringLiteral("File added: ") + path;
+            ++out.counts.attached;
+            changed = true;
+        }
+        for (int file : learnt) {
+            addFileRows(id, file);
+            out.files << tree_.pathOf(tree_.files[size_t(file)]);
+        }
+        if (changed && !machine.isEmpty())
+            db_.execute(
+                QStringLiteral("UPDATE Game SET Machine=? WHERE ID=? AND coalesce(Machine,'')=''"),
+                {machine, id});
         out.log << fileLines;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/Examine.h"
 #include "scan/Match.h"
 #include "scan/Plan.h"
 #include "scan/Walk.h"
@@ -19,7 +20,7 @@ struct Counters {
     qint64 found = 0;    // game files found
     qint64 added = 0;    // new games written
     qint64 updated = 0;  // games of the catalogue that got a file, picture or poke
-    qint64 attached = 0; // game files stored in a game's path column
+    qint64 attached = 0; // game files attached to a game: in a path column or as another file
     qint64 pictures = 0;
     qint64 pokes = 0;
     qint64 skipped = 0; // files left out, each with its reason in the log
@@ -47,7 +48,12 @@ public:
     Scanner(db::Database& db, const QString& folder);
     ~Scanner();
 
-    // Walks the folder and works out the games. Writes nothing. False when `keepGoing`
+    // The index of the user's DAT files to identify files by; none by default. It must stay
+    // until the scan is over.
+    void setDatIndex(const DatIndex* index) { datIndex_ = index; }
+
+    // Walks the folder, reads every game file (and looks into every archive) and works out
+    // the games. Writes nothing. False when `keepGoing`
     // stopped the walk.
     bool find(const KeepGoing& keepGoing = {});
 
@@ -88,9 +94,17 @@ private:
     bool refresh(CatalogueIndex::Game& game);
     qint64 lookupCode(int kind, const QString& name, GameOutcome& out, QStringList& lines);
 
+    // Reads the files found; false when `keepGoing` stopped it.
+    bool examine(const KeepGoing& keepGoing);
+    // The catalogue's files of the game (besides its path columns): a row for each Spectrum
+    // file `file` holds. Returns the number of rows new to the game.
+    int addFileRows(qint64 gameId, int file);
+
     db::Database& db_;
     QString root_;
+    const DatIndex* datIndex_ = nullptr;
     Tree tree_;
+    std::vector<Examined> examinedFiles_; // by place in the tree; empty for pictures and pokes
     Plan plan_;
     size_t next_ = 0;
     qint64 examined_ = 0;

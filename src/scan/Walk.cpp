@@ -104,7 +104,7 @@ bool walk(const QString& root, Tree& tree, const Report& report, const KeepGoing
                 subfolders.push_back(int(tree.folders.size()));
                 tree.folders.push_back({joined(path, entry.name), index, entry.name});
             } else {
-                if (romIndex(entry.kind) >= 0) ++tree.gameFiles;
+                if (isGameKind(entry.kind)) ++tree.gameFiles;
                 tree.files.push_back(
                     {index, std::move(entry.name), std::move(entry.key), entry.kind});
             }

@@ -1,8 +1,11 @@
 #include "scan/frmScan.h"
 
+#include "scan/DatFolder.h"
+#include "scan/Scanner.h"
+
+#include "db/Database.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "db/Database.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
@@ -34,7 +37,8 @@ constexpr qint64 kLockPatienceMs = 60000;
 void cmdScan_Click(shell::MainWindow& main) {
     ui::Prompts& prompts = main.prompts();
     // Another window's long job (an SGD import) writes to the catalogue: one job at a time.
-    for (ui::ToolWindow* other : main.widget().findChildren<ui::ToolWindow*>(Qt::FindDirectChildrenOnly))
+    for (ui::ToolWindow* other :
+         main.widget().findChildren<ui::ToolWindow*>(Qt::FindDirectChildrenOnly))
         if (other->running() && !qobject_cast<frmScan*>(other)) {
             prompts.message(QStringLiteral("Another window is writing to the catalogue (%1). "
                                            "Please wait until it has finished.")
@@ -139,6 +143,20 @@ void frmScan::cmdStart_Click() {
     {
         // What the scan found goes before the main window reloads.
         Scanner scanner(general::connection(), folder);
+        // Files are identified by the user's DAT files once a folder of them was chosen.
+        BuildHooks hooks;
+        hooks.report = [this](const QString& line) { appendLog({line}); };
+        hooks.keepGoing = [this] {
+            QCoreApplication::processEvents();
+            return !cancelled();
+        };
+        const std::optional<DatIndex> dats = currentDatIndex(hooks);
+        if (dats && !dats->isEmpty()) {
+            appendLog({QStringLiteral("Identifying files by %1 entries of the DAT files in: %2")
+                           .arg(dats->size())
+                           .arg(dats->folder())});
+            scanner.setDatIndex(&*dats);
+        }
         scan(scanner);
         if (stoppedBy_.isEmpty()) stoppedBy_ = scanner.storageFailure();
     }

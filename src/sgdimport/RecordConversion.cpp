@@ -19,6 +19,18 @@ namespace {
 const QString kNotKnown = QStringLiteral("Not Known");
 // The first record that holds this end mark ends the import.
 const QString kEndMarker = QStringLiteral("*EOF*");
+
+// The machine a record's "Memory" code names, as the catalogue writes machines; empty for a
+// code that names none ("4/1", "US0": not a machine).
+QString machineOfMemory(const QString& code) {
+    static const std::pair<const char*, const char*> machines[] = {
+        {"16", "16K"}, {"48", "48K"}, {"128", "128K"},
+        {"+2", "+2"},  {"+3", "+3"},  {"Pen", "Pentagon"}};
+    for (const auto& [memory, machine] : machines)
+        if (code.compare(QLatin1String(memory), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(machine);
+    return QString();
+}
 } // namespace
 
 QString Keys_From_Joysticks(const QString& code) {
@@ -166,7 +178,15 @@ void frmConvertDB::Process_Record(const QString& piece) {
         lblIgnored->setText(QStringLiteral("Ignored: %1").arg(ignored));
         return;
     }
-    Write_Record(name, publisher, year, joysticks, type, language, author);
+    FileFacts facts;
+    facts.fileName = sgd::cutField(piece, sgd::Filename);
+    facts.fileSize = sgd::cutField(piece, sgd::Filesize);
+    facts.memory = sgd::cutField(piece, sgd::Memory);
+    facts.players = sgd::cutField(piece, sgd::NumPlayers);
+    facts.multiload = sgd::cutField(piece, sgd::MultiloadMode);
+    facts.aySound = sgd::cutField(piece, sgd::AYSound);
+    facts.score = sgd::cutField(piece, sgd::Score);
+    Write_Record(name, publisher, year, joysticks, type, language, author, facts);
 }
 
 bool frmConvertDB::Game_Exists(const QString& name, QString& publisher, QString& author,
@@ -200,7 +220,7 @@ bool frmConvertDB::Game_Exists(const QString& name, QString& publisher, QString&
 
 void frmConvertDB::Write_Record(const QString& name, QString publisher, const QString& year,
                                 const QString& joysticks, QString type, QString language,
-                                QString author) {
+                                QString author, const FileFacts& facts) {
     using records::Lookup;
     db::Database& db = general::connection();
 
@@ -244,7 +264,7 @@ void frmConvertDB::Write_Record(const QString& name, QString publisher, const QS
     for (int i = 0; i < 4; ++i)
         if (codes[i] == 0) codes[i] = records::lookupCode(db, lookups[i].kind, *lookups[i].text);
 
-    if (Insert_Game(name, codes[0], year, flags, codes[1], codes[2], codes[3], keys)) {
+    if (Insert_Game(name, codes[0], year, flags, codes[1], codes[2], codes[3], keys, facts)) {
         Add_Log_Line(QStringLiteral("Added Game: ") + name + QStringLiteral(", ") + publisher);
         ++written;
         showWritten();
@@ -256,7 +276,8 @@ void frmConvertDB::Write_Record(const QString& name, QString publisher, const QS
 
 bool frmConvertDB::Insert_Game(const QString& name, qint64 publisherCode, const QString& year,
                                const QString& joystickFlags, qint64 typeCode, qint64 languageCode,
-                               qint64 authorCode, const QString& keys) {
+                               qint64 authorCode, const QString& keys, const FileFacts& facts) {
+    auto orNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     try {
         // Everything the file does not provide gets the values of a fresh game: the four
         // magazines' "Not Reviewed" issues, no picture, empty texts.
@@ -266,9 +287,14 @@ bool frmConvertDB::Insert_Game(const QString& name, qint64 publisherCode, const 
                 "SinclairUserIssueCode,YourSinclairIssueCode,YourSpectrumIssueCode,Keys,"
                 "JoystickCode,TypeCode,Notes,MultifacePokes,LanguageCode,PicID,CrashReview,"
                 "YourSinclairReview,YourSpectrumReview,SinclairUserReview,SNAPath,Z80Path,TAPPath,"
-                "TZXPath) VALUES "
-                "(?,?,?,?,'',100,135,94,26,?,?,?,'','',?,0,'','','','','','','','');"),
-            {name, publisherCode, authorCode, year, keys, joystickFlags, typeCode, languageCode});
+                "TZXPath,Machine,SgdFileName,SgdFileSize,SgdMemory,Players,Multiload,AYSound,"
+                "Score) VALUES "
+                "(?,?,?,?,'',100,135,94,26,?,?,?,'','',?,0,'','','','','','','','',?,?,?,?,?,?,?,"
+                "?);"),
+            {name, publisherCode, authorCode, year, keys, joystickFlags, typeCode, languageCode,
+             orNull(machineOfMemory(facts.memory)), orNull(facts.fileName), orNull(facts.fileSize),
+             orNull(facts.memory), orNull(facts.players), orNull(facts.multiload),
+             orNull(facts.aySound), orNull(facts.score)});
         return true;
     } catch (const db::DbError& e) {
         if (db::isStorageFailure(e)) throw; // stops the whole import

@@ -85,11 +85,17 @@ public:
 
     void Process_Record(const QString& piece);
     bool Game_Exists(const QString& name, QString& publisher, QString& author, const QString& year);
+    // What a record says about its file and the machine, kept with the game so that a scan
+    // of the files the records name finds their games.
+    struct FileFacts {
+        QString fileName, fileSize, memory, players, multiload, aySound, score;
+    };
     void Write_Record(const QString& name, QString publisher, const QString& year,
-                      const QString& joysticks, QString type, QString language, QString author);
+                      const QString& joysticks, QString type, QString language, QString author,
+                      const FileFacts& facts = {});
     bool Insert_Game(const QString& name, qint64 publisherCode, const QString& year,
                      const QString& joystickFlags, qint64 typeCode, qint64 languageCode,
-                     qint64 authorCode, const QString& keys);
+                     qint64 authorCode, const QString& keys, const FileFacts& facts = {});
 
     void cmdStart_Click();
     void cmdExit_Click();

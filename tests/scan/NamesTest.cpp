@@ -115,7 +115,7 @@ TEST(ScanNames, KindsByExtensionInAnyCase) {
         {"a.tZx", FileKind::Tzx},    {"a.POK", FileKind::Pok},    {"a.scr", FileKind::Image},
         {"a.JPEG", FileKind::Image}, {"a.png", FileKind::Image},  {"a.Gif", FileKind::Image},
         {"a.bmp", FileKind::Image},  {"a.jpg", FileKind::Image},  {"a.tap.txt", FileKind::Other},
-        {"tap", FileKind::Other},    {"a.tzx.", FileKind::Other}, {"a.zip", FileKind::Other},
+        {"tap", FileKind::Other},    {"a.tzx.", FileKind::Other}, {"a.ZIP", FileKind::Zip},
     };
     for (const auto& [file, kind] : cases)
         EXPECT_EQ(kindOf(QString::fromLatin1(file)), kind) << file;
@@ -262,6 +262,60 @@ TEST_F(Catalogue, GamesThePlanKeepsApartNeverMeet) {
     index.add(written);
     EXPECT_EQ(match("Manic Miner", "1984", "", {}, 3), 6);
     EXPECT_EQ(match("Other", "", "", {"/new/Manic.tap"}, 4), 6);
+}
+
+// A record's file name (any letter case) and size, where it gives one, find its game before
+// any other rule, unless another game of the plan took that game already.
+TEST_F(Catalogue, ImportedRecordsFindTheirGamesByFileNameAndSize) {
+    game(1, "FIRELORD", "");
+    CatalogueIndex::Game record;
+    record.id = 2;
+    record.title = "Firelord";
+    record.year = "1986";
+    record.recordFile = "FIRELORD.Z80";
+    record.recordSize = 41234;
+    index.add(record);
+    record.id = 3;
+    record.title = "Mask";
+    record.recordFile = "MASK.TAP";
+    record.recordSize = -1;
+    index.add(record);
+    game(4, "Held", "", "", {"/c/MASK.TAP"});
+
+    auto find = [&](const char* title, std::vector<std::pair<QString, qint64>> names,
+                    QStringList paths = {}, int planned = 0) {
+        CatalogueIndex::Game* found = matchGame(
+            index, {planned, QString::fromLatin1(title), "", "", paths, std::move(names)});
+        return found ? found->id : 0;
+    };
+    EXPECT_EQ(find("FIRELORD", {{"FireLorD.z80", 41234}}), 2);
+    EXPECT_EQ(find("FIRELORD", {{"FIRELORD.Z80", -1}}), 2);         // the file's size not known
+    EXPECT_EQ(find("FIRELORD", {{"FIRELORD.Z80", 41235}}), 1);      // another size: by name
+    EXPECT_EQ(find("MASK", {{"mask.tap", 7}}, {"/c/MASK.TAP"}), 3); // before the file rule
+    EXPECT_EQ(find("Other", {{"FIRELORD.TAP", 41234}}), 0);
+    index.byId(2)->claimedBy = 5;
+    EXPECT_EQ(find("FIRELORD", {{"FIRELORD.Z80", 41234}}, {}, 6), 1);
+    EXPECT_EQ(find("FIRELORD", {{"FIRELORD.Z80", 41234}}, {}, 5), 2);
+}
+
+TEST(ScanNames, CollectorsWordsLeaveShortNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"FIST2-1P v3compr NoPOKE", "FIST2"},
+        {"ARKNOID2", "ARKNOID2"},
+        {"Match Day v2", "Match Day"},
+        {"Elite 128K packed", "Elite"},
+        {"Bomb Jack 2P", "Bomb Jack"},
+        {"Head Over Heels v1.1 cracked", "Head Over Heels"},
+        // Nothing would be left, or the words are the title: kept.
+        {"v2", "v2"},
+        {"NoPOKE", "NoPOKE"},
+        {"-1P", "-1P"},
+        // Words inside a title stay.
+        {"v3 Racer", "v3 Racer"},
+        {"Manic Miner", "Manic Miner"},
+    };
+    for (const auto& [title, expected] : cases)
+        EXPECT_EQ(withoutCollectorSuffixes(QString::fromLatin1(title)), expected) << title;
 }
 
 } // namespace

@@ -74,11 +74,20 @@ QStringList ScanTest::pokes() {
                 3, collection.path());
 }
 
+QStringList ScanTest::gameFiles() {
+    return rows(program.db(),
+                "SELECT Game.Game, Path, Member, Kind, Size, coalesce(GameFiles.Machine,''), "
+                "Source, coalesce(Identified,''), length(coalesce(SHA1,''))=40 FROM GameFiles "
+                "JOIN Game ON Game.ID = GameFiles.GameID ORDER BY Game.ID, Path, Member",
+                9, collection.path());
+}
+
 QStringList ScanTest::snapshot() {
     QStringList out;
     db::Database& db = program.db();
     out << rows(db, "SELECT * FROM Game ORDER BY ID", -1, QString());
     out << rows(db, "SELECT PicID, hex(Path), Title FROM Pictures ORDER BY rowid", 3, QString());
+    out << rows(db, "SELECT * FROM GameFiles ORDER BY FileID", -1, QString());
     out << rows(db, "SELECT * FROM Pokes ORDER BY rowid", -1, QString());
     out << rows(db, "SELECT * FROM Publishers ORDER BY PublisherCode", -1, QString());
     out << rows(db, "SELECT * FROM Authors ORDER BY AuthorCode", -1, QString());

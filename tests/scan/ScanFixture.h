@@ -44,6 +44,9 @@ protected:
     QStringList pictures();
     // Pokes: "game title|poke|description".
     QStringList pokes();
+    // The games' files: "game title|path below the collection|member|kind|size|machine|
+    // source|identified|SHA-1 known (1/0)".
+    QStringList gameFiles();
     // Everything of the catalogue a scan may change, to compare before and after.
     QStringList snapshot();
 

@@ -183,9 +183,8 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
                   "   Added new publisher: Bug-Byte",
                   "   File attached: " + R + "/Manic Miner (1983)(Bug-Byte).tap",
                   "   File attached: " + R + "/Manic Miner (1983)(Bug-Byte).tzx",
-                  "   Skipped: " + R +
-                      "/Manic Miner (1983)(Bug-Byte)[a].tap (another TAP file of this game is "
-                      "used: Manic Miner (1983)(Bug-Byte).tap)",
+                  // An alternate is one of the game's files; the column keeps the first.
+                  "   File added: " + R + "/Manic Miner (1983)(Bug-Byte)[a].tap",
                   "   Skipped: " + R +
                       "/Manic Miner (1983)(Bug-Byte).pok (not a poke file that can be read)",
                   QString::fromUtf8("Added game: Ärger im Büro (1987, Käfer)"),
@@ -196,12 +195,12 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
                   "   File attached: " + R + "/DOS/ACE2.TAP",
                   "   Picture added: " + R + "/DOS/SCRSHOT/ace2.scr as \"ACE2 (SCRSHOT)\"",
                   "   Pokes added: 2 from " + R + "/DOS/POKES/Ace2.pok",
-                  "Finished. Games added: 6, games updated: 0, files attached: 8, pictures "
-                  "added: 1, pokes added: 2, skipped: 3.",
+                  "Finished. Games added: 6, games updated: 0, files attached: 9, pictures "
+                  "added: 1, pokes added: 2, skipped: 2.",
               }));
     EXPECT_EQ(counters(w), QStringList({"Files found: 10", "Games added: 6", "Games updated: 0",
-                                        "Files attached: 8", "Pictures added: 1", "Pokes added: 2",
-                                        "Skipped: 3"}));
+                                        "Files attached: 9", "Pictures added: 1", "Pokes added: 2",
+                                        "Skipped: 2"}));
     EXPECT_EQ(w->prgScan->value(), 10);
     EXPECT_EQ(w->prgScan->maximum(), 10);
 
@@ -279,11 +278,11 @@ TEST_F(ScanTest, AnImportedGameGetsItsFileAndNoNewGameIsWritten) {
     EXPECT_EQ(scalar(program.db(), "SELECT PicID FROM Game WHERE ID=?", {manic}).toInt64(), 0);
     const QStringList log = w->logLines();
     EXPECT_TRUE(log.contains("Existing game: Manic Miner (1983, Bug-Byte)"));
-    EXPECT_TRUE(log.contains("   Skipped: " + at("Jetpac.tap") +
-                             " (the game already has a TAP file: /old/Jetpac.tap)"));
+    // The column set before stays; the file found is one of the game's files.
+    EXPECT_TRUE(log.contains("   File added: " + at("Jetpac.tap")));
     EXPECT_EQ(counters(w), QStringList({"Files found: 4", "Games added: 1", "Games updated: 2",
-                                        "Files attached: 3", "Pictures added: 1", "Pokes added: 1",
-                                        "Skipped: 1"}));
+                                        "Files attached: 4", "Pictures added: 1", "Pokes added: 1",
+                                        "Skipped: 0"}));
 }
 
 // The reload after a scan selects the list's first game; the fields must show it, or a Save

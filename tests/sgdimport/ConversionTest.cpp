@@ -86,6 +86,44 @@ TEST_F(ImportTest, ImportedGameHasTheFileFieldsAndFreshGameDefaults) {
     EXPECT_TRUE(rs.eof());
 }
 
+// What a record says of its file and the machine is kept with the game; the machine is named as
+// the catalogue names machines, and a code that names none leaves it empty.
+TEST_F(ImportTest, TheRecordsFileAndMachineAreKeptWithTheGame) {
+    frmConvertDB* w = open(sgdFile("files.dat", {{.name = "Firelord",
+                                                  .memory = "48",
+                                                  .fileName = "FIRELORD.Z80",
+                                                  .fileSize = "41234",
+                                                  .players = "1",
+                                                  .multiload = "",
+                                                  .aySound = "N",
+                                                  .score = "87"},
+                                                 {.name = "Mask II",
+                                                  .memory = "128",
+                                                  .fileName = "MASK2.TAP",
+                                                  .players = "2",
+                                                  .multiload = "Y",
+                                                  .aySound = "Y"},
+                                                 {.name = "Rally", .memory = "4/1"},
+                                                 {.name = "Pentagon Demo", .memory = "Pen"},
+                                                 {.name = "Plus Three", .memory = "+3"}}));
+    start(w);
+    QStringList games;
+    for (db::Recordset rs = db().openRecordset(
+             "SELECT Game, Machine, SgdFileName, SgdFileSize, SgdMemory, Players, Multiload, "
+             "AYSound, Score FROM Game ORDER BY ID");
+         !rs.eof(); rs.moveNext()) {
+        QStringList fields;
+        for (int i = 0; i < 9; ++i)
+            fields << rs.text(i);
+        games << fields.join('|');
+    }
+    EXPECT_EQ(games, QStringList({"Firelord|48K|FIRELORD.Z80|41234|48|1||N|87",
+                                  "Mask II|128K|MASK2.TAP||128|2|Y|Y|", "Rally||||4/1||||",
+                                  "Pentagon Demo|Pentagon|||Pen||||", "Plus Three|+3|||+3||||"}));
+    // Fields the record leaves blank are not stored as blanks.
+    EXPECT_EQ(count("SELECT count(*) FROM Game WHERE SgdFileName='' OR Machine='' OR Score=''"), 0);
+}
+
 TEST_F(ImportTest, EmptyNamesBecomeNotKnownAddedOnce) {
     frmConvertDB* w = open(
         sgdFile("blank.dat",

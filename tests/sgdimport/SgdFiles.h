@@ -23,6 +23,14 @@ struct Rec {
     QString type = QStringLiteral("Arc");
     QString language = QStringLiteral("Eng");
     QString author = QStringLiteral("Chris Stamper");
+    // What the record says of its file and the machine.
+    QString memory = QStringLiteral("48");
+    QString fileName;
+    QString fileSize;
+    QString players;
+    QString multiload;
+    QString aySound;
+    QString score;
 };
 
 inline QByteArray record(const Rec& r) {
@@ -34,7 +42,13 @@ inline QByteArray record(const Rec& r) {
     put(1, 36, r.name);
     put(38, 4, r.year);
     put(43, 36, r.publisher);
-    put(80, 3, QStringLiteral("48"));
+    put(80, 3, r.memory);
+    put(84, 1, r.players);
+    put(94, 12, r.fileName);
+    put(119, 7, r.fileSize);
+    put(139, 1, r.aySound);
+    put(141, 1, r.multiload);
+    put(147, 3, r.score);
     put(88, 5, r.joysticks);
     put(107, 7, r.type);
     put(143, 3, r.language);
