@@ -54,6 +54,8 @@ public:
     void clearGameList();
     // Refills the list with the games matching the filter box and shows the first of them.
     void txtFilter_Change();
+    // Reads the game's other listed columns (type, machine, marks) again after a change.
+    void showListedDetails(qint64 id);
 
     // Lookup and issue lists.
     void Clear_Lookup_Lists();
@@ -102,10 +104,13 @@ private:
     void loadNames(const QString& sql, const QString& nameColumn, const QString& codeColumn,
                    QComboBox* combo);
     qint64 issueCode(int magazine);
+    void followListOrder();
 
     app::frmMain& main_;
     // The ID the last "New" save's INSERT produced: the new game's list item carries it.
     qint64 insertedId_ = 0;
+    // The game shown while the list is being ordered.
+    qint64 shownBeforeOrder_ = 0;
 };
 
 } // namespace records

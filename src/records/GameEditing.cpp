@@ -206,6 +206,7 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
         if (tag.isEmpty()) return;
         lvwGame->games().updateGame({tag.toLongLong(), T(txtGame), T(cboPublisher), T(txtYear)},
                                     T(cboAuthor));
+        showListedDetails(tag.toLongLong());
         return;
     }
     // The highest ID of the table may be another writer's row: take the one our INSERT made.
@@ -213,6 +214,7 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
     // changes.
     lvwGame->games().appendNewGame({insertedId_, T(txtGame), T(cboPublisher), T(txtYear)},
                                    T(cboAuthor));
+    showListedDetails(insertedId_);
     main_.iSelected_Item = lvwGame->count();
 }
 

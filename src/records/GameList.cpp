@@ -20,9 +20,52 @@
 
 namespace records {
 
+namespace {
+
+// The file paths of games for the Files column; no IDs: every game that has a path.
+std::vector<GamePaths> gamePaths(const std::vector<qint64>& ids) {
+    std::vector<GamePaths> out;
+    auto read = [&out](db::Recordset rs) {
+        for (; !rs.eof(); rs.moveNext())
+            out.push_back({rs.integer(0), {rs.text(1), rs.text(2), rs.text(3), rs.text(4)}});
+    };
+    // Asked for while the list paints: an error is no reason for a box, and the column
+    // simply stays without an answer.
+    try {
+        db::Database& db = general::connection();
+        if (ids.empty()) {
+            read(db.openRecordset(QStringLiteral(
+                "SELECT ID, SNAPath, Z80Path, TAPPath, TZXPath FROM Game WHERE SNAPath<>'' OR "
+                "Z80Path<>'' OR TAPPath<>'' OR TZXPath<>'';")));
+            return out;
+        }
+        // The rows on screen: a few dozen IDs, bound in groups.
+        constexpr size_t kGroup = 200;
+        for (size_t from = 0; from < ids.size(); from += kGroup) {
+            const size_t n = std::min(kGroup, ids.size() - from);
+            QVariantList params;
+            for (size_t i = 0; i < n; ++i)
+                params << ids[from + i];
+            QString marks = QStringLiteral("?");
+            for (size_t i = 1; i < n; ++i)
+                marks += QStringLiteral(",?");
+            read(db.openRecordset(QStringLiteral("SELECT ID, SNAPath, Z80Path, TAPPath, TZXPath "
+                                                 "FROM Game WHERE ID IN (%1);")
+                                      .arg(marks),
+                                  params));
+        }
+    } catch (const db::DbError& e) {
+        qWarning("The game list could not read file paths: %s", qPrintable(e.description));
+    }
+    return out;
+}
+
+} // namespace
+
 bool GameDetailsPage::Load_All_Games() {
     db::Database& db = general::connection();
     GameListModel& list = lvwGame->games();
+    list.setPathSource(gamePaths);
     const qint64 expected =
         db.openRecordset(QStringLiteral("SELECT count(*) FROM Game;")).field(0).toInt64();
     list.beginCatalogue(expected);
@@ -37,18 +80,29 @@ bool GameDetailsPage::Load_All_Games() {
     const QHash<qint64, int> publishers =
         names("SELECT PublisherCode, PublisherName FROM Publishers;");
     const QHash<qint64, int> authors = names("SELECT AuthorCode, AuthorName FROM Authors;");
+    const QHash<qint64, int> types = names("SELECT TypeCode, Type FROM Types;");
     // The table read straight through, in the order of the IDs (walking the title index for
     // whole rows visits the table at random, and sorting the rows costs the engine more than
     // the rest of the load).
     db::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT ID, Game, Year, Publisher, Author FROM Game ORDER BY ID;"));
+        QStringLiteral("SELECT ID, Game, Year, Publisher, Author, TypeCode, Machine, Favourite, "
+                       "Rating, LastPlayed FROM Game ORDER BY ID;"));
     // A null code names no row, not the row of code 0.
     auto name = [&rs](int column, const QHash<qint64, int>& keys) {
         const qint64 code = rs.integer(column);
         return code == 0 && rs.field(column).isNull() ? -1 : keys.value(code, -1);
     };
-    for (; !rs.eof(); rs.moveNext())
-        list.addGame(rs.integer(0), rs.utf8(1), rs.utf8(2), name(3, publishers), name(4, authors));
+    for (; !rs.eof(); rs.moveNext()) {
+        ListedExtra extra;
+        extra.type = name(5, types);
+        extra.machine = list.addLabel(rs.utf8(6));
+        extra.favourite = rs.integer(7) != 0;
+        const qint64 rating = rs.integer(8);
+        extra.rating = rating == 0 && rs.field(8).isNull() ? -1 : int(rating);
+        extra.lastPlayed = rs.utf8(9);
+        list.addGame(rs.integer(0), rs.utf8(1), rs.utf8(2), name(3, publishers), name(4, authors),
+                     extra);
+    }
     rs.close();
     // The title index gives the engine's order of the titles without touching the table.
     std::vector<qint64> byTitle;
@@ -61,6 +115,42 @@ bool GameDetailsPage::Load_All_Games() {
     // A freshly loaded list has its first game marked, the one start-up shows.
     lvwGame->selectItem(1);
     return true;
+}
+
+void GameDetailsPage::showListedDetails(qint64 id) {
+    // The game is saved already: a failure here only leaves these columns as they were.
+    try {
+        db::Recordset rs = general::connection().openRecordset(
+            QStringLiteral("SELECT Types.Type, Game.Machine, Game.Favourite, Game.Rating, "
+                           "Game.LastPlayed FROM Game LEFT JOIN Types ON Types.TypeCode = "
+                           "Game.TypeCode WHERE Game.ID=?;"),
+            {id});
+        if (rs.eof()) return;
+        ListedDetails details;
+        details.type = rs.text(0);
+        details.machine = rs.text(1);
+        details.favourite = rs.integer(2) != 0;
+        details.rating = rs.field(3).isNull() ? -1 : int(rs.integer(3));
+        details.lastPlayed = rs.text(4);
+        lvwGame->games().setDetails(id, details);
+    } catch (const db::DbError& e) {
+        qWarning("The game list could not read game %lld again: %s", id, qPrintable(e.description));
+    }
+}
+
+void GameDetailsPage::followListOrder() {
+    // Ordering the list moves the shown game's item: the selection and the record counter go
+    // with it.
+    auto* model = &lvwGame->games();
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { shownBeforeOrder_ = lvwGame->id(main_.iSelected_Item); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (shownBeforeOrder_ == 0) return;
+        main_.iSelected_Item = lvwGame->findId(shownBeforeOrder_);
+        shownBeforeOrder_ = 0;
+        lvwGame->scrollToItem(main_.iSelected_Item);
+        Show_Record_Counts();
+    });
 }
 
 void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
