@@ -9,23 +9,22 @@
 #include "records/ControlsPage.h"
 #include "records/GameDetailsPage.h"
 #include "reviews/ReviewsPage.h"
+#include "ui/ArrowIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace app {
 
 namespace {
-QPushButton* recordButton(QWidget* parent, int index, QStyle::StandardPixmap pixmap,
-                          const QString& tip) {
+QPushButton* recordButton(QWidget* parent, int index, ui::Arrow arrow, const QString& tip) {
     auto* b = new QPushButton(parent);
     b->setObjectName(QStringLiteral("cmdRecord(%1)").arg(index));
-    b->setIcon(parent->style()->standardIcon(pixmap));
+    b->setIcon(ui::arrowIcon(arrow));
     b->setToolTip(tip);
     b->setFixedSize(28, 24);
     return b;
@@ -85,10 +84,10 @@ void frmMain::buildWindow() {
     bottom->setSpacing(4);
     auto* lblRecord = new QLabel(QStringLiteral("Record:"), this);
     lblRecord->setObjectName(QStringLiteral("lblRecord"));
-    cmdRecord[2] = recordButton(this, 2, QStyle::SP_MediaSkipBackward, QStringLiteral("First"));
-    cmdRecord[1] = recordButton(this, 1, QStyle::SP_MediaSeekBackward, QStringLiteral("Previous"));
-    cmdRecord[0] = recordButton(this, 0, QStyle::SP_MediaSeekForward, QStringLiteral("Next"));
-    cmdRecord[3] = recordButton(this, 3, QStyle::SP_MediaSkipForward, QStringLiteral("Last"));
+    cmdRecord[2] = recordButton(this, 2, ui::Arrow::First, QStringLiteral("First"));
+    cmdRecord[1] = recordButton(this, 1, ui::Arrow::Previous, QStringLiteral("Previous"));
+    cmdRecord[0] = recordButton(this, 0, ui::Arrow::Next, QStringLiteral("Next"));
+    cmdRecord[3] = recordButton(this, 3, ui::Arrow::Last, QStringLiteral("Last"));
     auto counterBox = [this](const char* name) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QLatin1String(name));

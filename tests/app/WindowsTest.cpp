@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "support/Finders.h"
+#include "support/Palette.h"
 #include "support/TempProgram.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,21 @@ using namespace testing_support;
 namespace {
 
 class Windows : public MainWindowTest {};
+
+// The record arrows are drawn in the palette's colours, so a dark palette, also one chosen
+// while the window is open, leaves them visible.
+TEST_F(Windows, RecordArrowsFollowThePalette) {
+    app::frmMain& w = startMain();
+    const QColor light = QApplication::palette().color(QPalette::Button);
+    for (QPushButton* b : w.cmdRecord)
+        EXPECT_GE(contrast(inkOf(b->icon()), light), 100) << b->objectName().toStdString();
+    ApplicationPalette dark(darkPalette());
+    for (QPushButton* b : w.cmdRecord) {
+        EXPECT_GE(contrast(inkOf(b->icon()), darkPalette().color(QPalette::Button)), 100)
+            << b->objectName().toStdString();
+        EXPECT_EQ(inkOf(b->icon(), QIcon::Disabled), QColor(127, 127, 127));
+    }
+}
 
 TEST_F(Windows, MainWindowHasItsTabsAndButtonsInOrder) {
     app::frmMain& w = startMain();
