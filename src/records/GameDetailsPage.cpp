@@ -104,7 +104,7 @@ GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
     connect(lvwGame, &GameListView::itemClicked, this, &GameDetailsPage::lvwGame_ItemClick);
     connect(lvwGame, &GameListView::itemChosenByKey, this, &GameDetailsPage::lvwGame_ItemClick);
     connect(txtFilter, &QLineEdit::textChanged, this, &GameDetailsPage::txtFilter_Change);
-    followListOrder();
+    wireGameList();
     // Ctrl+F from anywhere in the main window.
     auto* find = new QShortcut(QKeySequence::Find, &main_);
     connect(find, &QShortcut::activated, this, [this] {

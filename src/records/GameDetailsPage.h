@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QPushButton;
@@ -54,8 +55,9 @@ public:
     void clearGameList();
     // Refills the list with the games matching the filter box and shows the first of them.
     void txtFilter_Change();
-    // Reads the game's other listed columns (type, machine, marks) again after a change.
-    void showListedDetails(qint64 id);
+    // What the game list's other columns show of a game (type, machine, marks), read again
+    // after a change; none when it cannot be read.
+    std::optional<ListedDetails> listedDetails(qint64 id);
 
     // Lookup and issue lists.
     void Clear_Lookup_Lists();
@@ -104,7 +106,8 @@ private:
     void loadNames(const QString& sql, const QString& nameColumn, const QString& codeColumn,
                    QComboBox* combo);
     qint64 issueCode(int magazine);
-    void followListOrder();
+    void wireGameList();
+    void loadListedExtras();
 
     app::frmMain& main_;
     // The ID the last "New" save's INSERT produced: the new game's list item carries it.

@@ -205,16 +205,14 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
         const QString tag = main_.selectedGameTag();
         if (tag.isEmpty()) return;
         lvwGame->games().updateGame({tag.toLongLong(), T(txtGame), T(cboPublisher), T(txtYear)},
-                                    T(cboAuthor));
-        showListedDetails(tag.toLongLong());
+                                    T(cboAuthor), listedDetails(tag.toLongLong()));
         return;
     }
     // The highest ID of the table may be another writer's row: take the one our INSERT made.
     // With a filter set, the new game is listed whether it matches or not, until the filter
     // changes.
     lvwGame->games().appendNewGame({insertedId_, T(txtGame), T(cboPublisher), T(txtYear)},
-                                   T(cboAuthor));
-    showListedDetails(insertedId_);
+                                   T(cboAuthor), listedDetails(insertedId_));
     main_.iSelected_Item = lvwGame->count();
 }
 

@@ -60,7 +60,40 @@ std::vector<GamePaths> gamePaths(const std::vector<qint64>& ids) {
     return out;
 }
 
+// Type, machine and marks from `first` on: TypeCode, Machine, Favourite, Rating (-1 for none),
+// LastPlayed.
+ListedExtra readExtra(const db::Recordset& rs, int first, const QHash<qint64, int>& types,
+                      GameListModel& list) {
+    ListedExtra extra;
+    extra.type = rs.field(first).isNull() ? -1 : types.value(rs.integer(first), -1);
+    extra.machine = list.addLabel(rs.utf8(first + 1));
+    extra.favourite = rs.integer(first + 2) != 0;
+    extra.rating = int(rs.integer(first + 3));
+    extra.lastPlayed = rs.utf8(first + 4);
+    return extra;
+}
+
 } // namespace
+
+void GameDetailsPage::loadListedExtras() {
+    GameListModel& list = lvwGame->games();
+    try {
+        ui::BusyCursor busy;
+        db::Database& db = general::connection();
+        QHash<qint64, int> types;
+        db::Recordset names = db.openRecordset(QStringLiteral("SELECT TypeCode, Type FROM Types;"));
+        for (; !names.eof(); names.moveNext())
+            types.insert(names.integer(0), list.addName(names.text(1)));
+        db::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT ID, TypeCode, Machine, Favourite, coalesce(Rating, -1), "
+                           "LastPlayed FROM Game;"));
+        for (; !rs.eof(); rs.moveNext())
+            list.setExtra(rs.integer(0), readExtra(rs, 1, types, list));
+        list.endExtras();
+    } catch (const db::DbError& e) {
+        general::showError(main_.prompts(), e);
+    }
+}
 
 bool GameDetailsPage::Load_All_Games() {
     db::Database& db = general::connection();
@@ -80,29 +113,26 @@ bool GameDetailsPage::Load_All_Games() {
     const QHash<qint64, int> publishers =
         names("SELECT PublisherCode, PublisherName FROM Publishers;");
     const QHash<qint64, int> authors = names("SELECT AuthorCode, AuthorName FROM Authors;");
-    const QHash<qint64, int> types = names("SELECT TypeCode, Type FROM Types;");
+    // The other columns only when one is shown or orders the list.
+    const bool extras = lvwGame->wantsExtras();
+    const QHash<qint64, int> types =
+        extras ? names("SELECT TypeCode, Type FROM Types;") : QHash<qint64, int>();
     // The table read straight through, in the order of the IDs (walking the title index for
     // whole rows visits the table at random, and sorting the rows costs the engine more than
     // the rest of the load).
     db::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT ID, Game, Year, Publisher, Author, TypeCode, Machine, Favourite, "
-                       "Rating, LastPlayed FROM Game ORDER BY ID;"));
+        extras
+            ? QStringLiteral("SELECT ID, Game, Year, Publisher, Author, TypeCode, Machine, "
+                             "Favourite, coalesce(Rating, -1), LastPlayed FROM Game ORDER BY ID;")
+            : QStringLiteral("SELECT ID, Game, Year, Publisher, Author FROM Game ORDER BY ID;"));
     // A null code names no row, not the row of code 0.
     auto name = [&rs](int column, const QHash<qint64, int>& keys) {
         const qint64 code = rs.integer(column);
         return code == 0 && rs.field(column).isNull() ? -1 : keys.value(code, -1);
     };
-    for (; !rs.eof(); rs.moveNext()) {
-        ListedExtra extra;
-        extra.type = name(5, types);
-        extra.machine = list.addLabel(rs.utf8(6));
-        extra.favourite = rs.integer(7) != 0;
-        const qint64 rating = rs.integer(8);
-        extra.rating = rating == 0 && rs.field(8).isNull() ? -1 : int(rating);
-        extra.lastPlayed = rs.utf8(9);
+    for (; !rs.eof(); rs.moveNext())
         list.addGame(rs.integer(0), rs.utf8(1), rs.utf8(2), name(3, publishers), name(4, authors),
-                     extra);
-    }
+                     extras ? readExtra(rs, 5, types, list) : ListedExtra());
     rs.close();
     // The title index gives the engine's order of the titles without touching the table.
     std::vector<qint64> byTitle;
@@ -110,14 +140,14 @@ bool GameDetailsPage::Load_All_Games() {
     db::Recordset ids = db.openRecordset(QStringLiteral("SELECT ID FROM Game ORDER BY Game, ID;"));
     for (; !ids.eof(); ids.moveNext())
         byTitle.push_back(ids.integer(0));
-    list.endCatalogue(byTitle);
+    list.endCatalogue(byTitle, extras);
     if (list.count() == 0) return false;
     // A freshly loaded list has its first game marked, the one start-up shows.
     lvwGame->selectItem(1);
     return true;
 }
 
-void GameDetailsPage::showListedDetails(qint64 id) {
+std::optional<ListedDetails> GameDetailsPage::listedDetails(qint64 id) {
     // The game is saved already: a failure here only leaves these columns as they were.
     try {
         db::Recordset rs = general::connection().openRecordset(
@@ -125,20 +155,23 @@ void GameDetailsPage::showListedDetails(qint64 id) {
                            "Game.LastPlayed FROM Game LEFT JOIN Types ON Types.TypeCode = "
                            "Game.TypeCode WHERE Game.ID=?;"),
             {id});
-        if (rs.eof()) return;
+        if (rs.eof()) return std::nullopt;
         ListedDetails details;
         details.type = rs.text(0);
         details.machine = rs.text(1);
         details.favourite = rs.integer(2) != 0;
         details.rating = rs.field(3).isNull() ? -1 : int(rs.integer(3));
         details.lastPlayed = rs.text(4);
-        lvwGame->games().setDetails(id, details);
+        return details;
     } catch (const db::DbError& e) {
         qWarning("The game list could not read game %lld again: %s", id, qPrintable(e.description));
+        return std::nullopt;
     }
 }
 
-void GameDetailsPage::followListOrder() {
+void GameDetailsPage::wireGameList() {
+    connect(&lvwGame->games(), &GameListModel::extrasWanted, this,
+            &GameDetailsPage::loadListedExtras);
     // Ordering the list moves the shown game's item: the selection and the record counter go
     // with it.
     auto* model = &lvwGame->games();

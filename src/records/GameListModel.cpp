@@ -91,6 +91,7 @@ Qt::ItemFlags GameListModel::flags(const QModelIndex& index) const {
 
 void GameListModel::beginCatalogue(qsizetype expected) {
     showRows({});
+    extrasLoaded_ = false;
     games_.clear();
     titles_.clear();
     folded_.clear();
@@ -140,14 +141,7 @@ void GameListModel::addGame(qint64 id, QByteArrayView title, QByteArrayView year
     g.id = id;
     g.publisher = publisher;
     g.author = author;
-    g.type = extra.type;
-    g.machine = extra.machine;
-    g.favourite = extra.favourite;
-    g.rating = qint8(std::clamp(extra.rating, -1, 100));
-    if (!extra.lastPlayed.isEmpty()) {
-        played_.push_back(QString::fromUtf8(extra.lastPlayed));
-        g.played = qint32(played_.size()) - 1;
-    }
+    takeExtra(g, extra);
     setTitleUtf8(g, title);
     if (db::isAscii(year) && year.size() <= 4) {
         char16_t wide[4];
@@ -160,7 +154,41 @@ void GameListModel::addGame(qint64 id, QByteArrayView title, QByteArrayView year
     games_.push_back(g);
 }
 
-void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder) {
+void GameListModel::takeExtra(Game& g, const Extra& extra) {
+    g.type = extra.type;
+    g.machine = extra.machine;
+    g.favourite = extra.favourite;
+    g.rating = qint8(std::clamp(extra.rating, -1, 100));
+    g.played = -1;
+    if (!extra.lastPlayed.isEmpty()) {
+        played_.push_back(QString::fromUtf8(extra.lastPlayed));
+        g.played = qint32(played_.size()) - 1;
+        playedRank_.clear();
+    }
+}
+
+bool GameListModel::isExtraColumn(int column) {
+    return column == Machine || column == Type || column == Favourite || column == Rating ||
+           column == LastPlayed;
+}
+
+void GameListModel::needExtras() {
+    if (!extrasLoaded_ && !games_.empty()) emit extrasWanted();
+}
+
+void GameListModel::setExtra(qint64 id, const Extra& extra) {
+    const int p = catalogueIndex(id);
+    if (p >= 0) takeExtra(games_[size_t(p)], extra);
+}
+
+void GameListModel::endExtras() {
+    extrasLoaded_ = true;
+    nameRank_.clear();
+    if (count() > 0) emit dataChanged(index(0, Machine), index(count() - 1, ColumnCount - 1));
+}
+
+void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder, bool withExtras) {
+    extrasLoaded_ = withExtras;
     const size_t n = games_.size();
     std::vector<int> order = orderFromEngine(engineOrder);
     if (order.size() != n) {
@@ -302,15 +330,18 @@ void GameListModel::appendGames(const QList<ListedGame>& games) {
     appendRows(rows);
 }
 
-void GameListModel::appendNewGame(const ListedGame& game, const QString& author) {
+void GameListModel::appendNewGame(const ListedGame& game, const QString& author,
+                                  const std::optional<ListedDetails>& details) {
     bool changed = false;
     const int row = place(game, changed);
     games_[size_t(row)].author = nameKey(author);
+    if (details) takeDetails(games_[size_t(row)], *details);
     if (changed && count() > 0) emit dataChanged(index(0, 0), index(count() - 1, ColumnCount - 1));
     appendRows({row});
 }
 
-void GameListModel::updateGame(const ListedGame& game, const QString& author) {
+void GameListModel::updateGame(const ListedGame& game, const QString& author,
+                               const std::optional<ListedDetails>& details) {
     const int item = findId(game.id);
     if (item == 0) return;
     const int row = shown_[size_t(item - 1)];
@@ -323,14 +354,12 @@ void GameListModel::updateGame(const ListedGame& game, const QString& author) {
     g.publisher = nameKey(game.publisher);
     g.author = nameKey(author);
     g.year = yearKey(game.year);
+    if (details) takeDetails(g, *details);
     for (size_t i = 0; i < shown_.size(); ++i)
         if (shown_[i] == row) emit dataChanged(index(int(i), 0), index(int(i), ColumnCount - 1));
 }
 
-void GameListModel::setDetails(qint64 id, const Details& details) {
-    const int row = catalogueIndex(id);
-    if (row < 0) return;
-    Game& g = games_[size_t(row)];
+void GameListModel::takeDetails(Game& g, const ListedDetails& details) {
     g.type = nameKey(details.type);
     g.machine = nameKey(details.machine);
     g.favourite = details.favourite;
@@ -345,6 +374,12 @@ void GameListModel::setDetails(qint64 id, const Details& details) {
         }
         playedRank_.clear();
     }
+}
+
+void GameListModel::setDetails(qint64 id, const Details& details) {
+    const int row = catalogueIndex(id);
+    if (row < 0) return;
+    takeDetails(games_[size_t(row)], details);
     for (size_t i = 0; i < shown_.size(); ++i)
         if (shown_[i] == row)
             emit dataChanged(index(int(i), Machine), index(int(i), ColumnCount - 1));

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace records {
@@ -97,7 +98,17 @@ public:
     // Title and year as the engine holds them (UTF-8); a name key or -1 for none.
     void addGame(qint64 id, QByteArrayView title, QByteArrayView year, int publisher, int author,
                  const Extra& extra = {});
-    void endCatalogue(const std::vector<qint64>& engineOrder = {});
+    // `withExtras`: the games came with what the columns after the first three show.
+    void endCatalogue(const std::vector<qint64>& engineOrder = {}, bool withExtras = false);
+
+    // The columns after the first three (but Files) are read only when one of them is shown
+    // or orders the list: a catalogue loaded without them asks for them (extrasWanted) and
+    // takes them game by game (setExtra), then endExtras.
+    static bool isExtraColumn(int column);
+    bool hasExtras() const { return extrasLoaded_; }
+    void needExtras();
+    void setExtra(qint64 id, const Extra& extra);
+    void endExtras();
 
     // The list.
     int count() const { return int(shown_.size()); }
@@ -114,9 +125,11 @@ public:
     // does not hold yet joins it, and one it holds takes the texts given.
     void appendGames(const QList<ListedGame>& games);
     // Appends a game saved as new, to the list and to the catalogue.
-    void appendNewGame(const ListedGame& game, const QString& author);
+    void appendNewGame(const ListedGame& game, const QString& author,
+                       const std::optional<ListedDetails>& details = std::nullopt);
     // New texts for a saved game: every item of it shows them, and the filter finds it by them.
-    void updateGame(const ListedGame& game, const QString& author);
+    void updateGame(const ListedGame& game, const QString& author,
+                    const std::optional<ListedDetails>& details = std::nullopt);
     // Removes an item; its game leaves the catalogue.
     void removeItem(int item);
     // New texts for the other columns of a game, as read after a save or a play.
@@ -133,6 +146,9 @@ public:
     // `text`, in any order, letter case and accents ignored; in catalogue order. A text
     // without words lists every game.
     void showMatching(const QString& text);
+
+signals:
+    void extrasWanted();
 
 private:
     struct Name {
@@ -187,6 +203,8 @@ private:
     // The catalogue position of this game, which joins the catalogue when it is not there
     // and otherwise takes these texts; `changed` is set when a text changed.
     int place(const ListedGame& game, bool& changed);
+    void takeDetails(Game& g, const ListedDetails& details);
+    void takeExtra(Game& g, const Extra& extra);
     // Lists these catalogue positions in the list's order. They come in the catalogue's order,
     // in title order (a search's), or in the list's order already (the filter narrowing it).
     enum class RowOrder { Catalogue, Title, List };
@@ -237,6 +255,7 @@ private:
     // False once a game joined the catalogue or changed its title after endCatalogue: the
     // catalogue's order is then no longer the title order.
     bool catalogueInTitleOrder_ = true;
+    bool extrasLoaded_ = false;
     // Ranks for ordering, made when first needed: per catalogue position, its place in title
     // order and that of its title (equal titles share one); per name, year and date key.
     std::vector<qint32> titleRank_, titleGroup_, nameRank_, yearRank_, playedRank_;

@@ -31,6 +31,7 @@ void GameListModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount) return;
     sortColumn_ = column;
     sortOrder_ = order;
+    if (isExtraColumn(column)) needExtras();
     // Ordering by files needs to know them all: the list is ordered by what is known now and
     // again once every game has been looked at.
     if (column == Files) checkAllFiles();

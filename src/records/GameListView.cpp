@@ -116,6 +116,14 @@ void GameListView::showColumn(int column, bool shown) {
     setColumnHidden(column, !shown);
     if (shown && columnWidth(column) < kMinimumWidth) setColumnWidth(column, defaultWidth(column));
     fitTitleColumn();
+    if (shown && GameListModel::isExtraColumn(column)) model_->needExtras();
+}
+
+bool GameListView::wantsExtras() const {
+    if (GameListModel::isExtraColumn(header()->sortIndicatorSection())) return true;
+    for (int c = 0; c < GameListModel::ColumnCount; ++c)
+        if (GameListModel::isExtraColumn(c) && !isColumnHidden(c)) return true;
+    return false;
 }
 
 QMenu* GameListView::columnMenu() {

@@ -41,6 +41,9 @@ public:
 
     // Shows or hides one of the columns after the first three.
     void showColumn(int column, bool shown);
+    // True when a column shown or the order needs what the catalogue holds beyond the first
+    // three columns (GameListModel::isExtraColumn).
+    bool wantsExtras() const;
     // The menu of columns a right click on the header opens (shown with popup()).
     QMenu* columnMenu();
 

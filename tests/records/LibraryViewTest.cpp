@@ -126,6 +126,11 @@ TEST_F(LibraryView, TheHeaderMenuAddsColumnsAndBordersMove) {
     clickHeader(4);
     clickHeader(4);
     EXPECT_EQ(column(0).front(), "Batman");
+    // A reload reads them with the rest.
+    program.db().execute("UPDATE Game SET Machine='+3' WHERE Game='Cobra'");
+    press("cmdReload");
+    EXPECT_EQ(column(0).front(), "Batman");
+    EXPECT_EQ(column(3), QStringList({"128K", "+3", "", "", ""})); // Batman, Cobra
 
     // Dragging the border between "Game" and the next column gives that column the width.
     const int publisher = header()->sectionSize(1);
