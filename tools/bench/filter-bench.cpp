@@ -5,7 +5,8 @@
 // (default 5). It prints the median and the worst keystroke, as elapsed time and as the
 // processor time the program itself used (the build machine is shared), and apart from them
 // the first letter (which matches most games) and the last Backspace (which lists every game
-// again).
+// again). It does so twice: with the list in title order, and ordered by publisher as a click on
+// that header leaves it.
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "BenchSupport.h"
 #include "Catalogue.h"
@@ -75,7 +76,7 @@ void press(QWidget* box, int key, const QString& text) {
     QApplication::processEvents();
 }
 
-int measure(int games, int runs) {
+int measure(int games, int runs, bool byPublisher) {
     QTemporaryDir folder;
     general::setDataFolder(folder.path());
     bench::makeCatalogue(general::databasePath(), games);
@@ -91,6 +92,7 @@ int measure(int games, int runs) {
         return 1;
     }
     const QString title = titleToType(list);
+    if (byPublisher) list.sortByColumn(records::GameListModel::Publisher, Qt::AscendingOrder);
     box->setFocus();
     PaintCounter painted;
     list.viewport()->installEventFilter(&painted);
@@ -135,9 +137,10 @@ int measure(int games, int runs) {
                     label, bench::median(t.ms), *std::max_element(t.ms.begin(), t.ms.end()),
                     bench::median(t.cpu), *std::max_element(t.cpu.begin(), t.cpu.end()));
     };
-    std::printf("%d games, \"%s\" typed and deleted %d times (%zu keystrokes, %zu games "
+    std::printf("%d games%s, \"%s\" typed and deleted %d times (%zu keystrokes, %zu games "
                 "listed at the fewest):\n",
-                games, qPrintable(title), runs, all.ms.size(), fewest);
+                games, byPublisher ? " ordered by publisher" : "", qPrintable(title), runs,
+                all.ms.size(), fewest);
     line("every keystroke", all);
     line("first letter", first);
     line("last Backspace (every game)", last);
@@ -165,7 +168,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     for (int games : sizes)
-        status |= measure(games, runs);
+        for (bool byPublisher : {false, true})
+            status |= measure(games, runs, byPublisher);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f on %d processors while measuring\n", load[0],
