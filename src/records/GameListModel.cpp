@@ -271,6 +271,10 @@ std::vector<int> GameListModel::orderFromEngine(const std::vector<qint64>& engin
     return order;
 }
 
+bool GameListModel::catalogueHasGames() const {
+    return std::any_of(games_.begin(), games_.end(), [](const Game& g) { return !g.removed; });
+}
+
 ListedGame GameListModel::game(int item) const {
     if (item < 1 || item > count()) return {};
     return listed(games_[size_t(shown_[size_t(item - 1)])]);

@@ -110,6 +110,9 @@ public:
     void setExtra(qint64 id, const Extra& extra);
     void endExtras();
 
+    // True when the catalogue holds a game, listed or not.
+    bool catalogueHasGames() const;
+
     // The list.
     int count() const { return int(shown_.size()); }
     ListedGame game(int item) const;
