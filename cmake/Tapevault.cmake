@@ -1,19 +1,31 @@
-# The window libraries call each other through the main window, so a program links
-# them as one group that the linker scans until every reference is resolved.
-set(TAPEVAULT_WINDOW_LIBS
-  tapevault_app tapevault_records tapevault_emulators tapevault_reviews tapevault_media
-  tapevault_search tapevault_sgdimport tapevault_admin tapevault_maintenance tapevault_scan)
+# The libraries link in plain dependency order: each names exactly the libraries it uses, all
+# of them below it, so there are no cycles and no library is scanned twice. From the bottom:
+#   db, ui, spectrum, sgd_format        the catalogue, the dialogs' door, file formats
+#   collection, scan_core               files known by their contents; the folder scan's
+#                                       names and plan (no widgets, in src/scan)
+#   shell                               the main window's interface (shell::MainWindow),
+#                                       General, Enums and the guard of handlers
+#   gamelist                            the game list and its store
+#   reviews < emulators < media         the pages below the game records
+#   records                             Game Details and Controls: showing and editing games
+#   search, sgdimport, admin,
+#   maintenance, scan                   windows and pages over the records
+#   app                                 frmMain, which implements shell::MainWindow, builds
+#                                       every page and connects them; start-up and shutdown
+# A page or window reaches the main window only through shell::MainWindow; nothing outside
+# src/app includes app's headers. README, "How the code is laid out", says the same.
 
+# A library of pages or windows; `uses` lists the Tapevault libraries it uses.
 function(tapevault_window_library name)
-  add_library(${name} STATIC ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;USES")
+  add_library(${name} STATIC ${arg_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC tapevault_db tapevault_ui sgd_format Qt6::Widgets)
+  target_link_libraries(${name} PUBLIC ${arg_USES} Qt6::Widgets)
 endfunction()
 
+# The program and everything built like it (tests, benchmarks): app brings the rest.
 function(tapevault_link_program target)
-  target_link_libraries(${target} PRIVATE
-    "$<LINK_GROUP:RESCAN,${TAPEVAULT_WINDOW_LIBS}>"
-    tapevault_db tapevault_ui sgd_format Qt6::Widgets)
+  target_link_libraries(${target} PRIVATE tapevault_app)
 endfunction()
 
 # A test executable per source folder, run headless, one CTest entry per test.

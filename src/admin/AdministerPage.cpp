@@ -1,9 +1,9 @@
 #include "admin/AdministerPage.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
-#include "records/GameDetailsPage.h"
+#include "db/Fold.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/BusyCursor.h"
 #include "ui/Prompts.h"
 
@@ -80,7 +80,7 @@ QString sql(const char* format, const Kind& k) {
 
 } // namespace
 
-AdministerPage::AdministerPage(app::frmMain& main) : main_(main) {
+AdministerPage::AdministerPage(shell::MainWindow& main) : main_(main) {
     setObjectName(QStringLiteral("pageAdminister"));
     static const char* const captions[] = {"Publisher", "Author", "Type", "Language"};
     auto* group = new QButtonGroup(this);
@@ -88,7 +88,8 @@ AdministerPage::AdministerPage(app::frmMain& main) : main_(main) {
         optSelect[i] = new QRadioButton(QLatin1String(captions[i]), this);
         optSelect[i]->setObjectName(QStringLiteral("optSelect(%1)").arg(i));
         group->addButton(optSelect[i], i);
-        connect(optSelect[i], &QRadioButton::clicked, this, [this, i] { optSelect_Click(i); });
+        connect(optSelect[i], &QRadioButton::clicked, this,
+                main_.guarded([this, i] { optSelect_Click(i); }));
     }
     optSelect[0]->setChecked(true);
     chkUnused = new QCheckBox(QStringLiteral("List unused items"), this);
@@ -114,7 +115,8 @@ AdministerPage::AdministerPage(app::frmMain& main) : main_(main) {
     cmdAdmin[1] = new QPushButton(QStringLiteral("Delete"), this);
     cmdAdmin[1]->setObjectName(QStringLiteral("cmdAdmin(1)"));
     for (int i = 0; i < 2; ++i)
-        connect(cmdAdmin[i], &QPushButton::clicked, this, [this, i] { cmdAdmin_Click(i); });
+        connect(cmdAdmin[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdAdmin_Click(i); }));
 
     // Publisher, Author and Type in a column; Language beside Publisher; the check box right.
     auto* options = new QGridLayout;
@@ -171,22 +173,35 @@ void AdministerPage::optSelect_Click(int index) {
     }
 }
 
-void AdministerPage::loadFullList(int kind) {
-    records::GameDetailsPage& details = main_.gameDetails();
-    switch (kind) {
-    case 0:
-        details.Load_All_Publishers();
-        break;
-    case 1:
-        details.Load_All_Authors();
-        break;
-    case 2:
-        details.Load_All_Types();
-        break;
-    case 3:
-        details.Load_All_Languages();
-        break;
+void AdministerPage::pageChosen() {
+    // Publishers, as the options show them, without the option's own handling.
+    optSelect[0]->blockSignals(true);
+    optSelect[0]->setChecked(true);
+    optSelect[0]->blockSignals(false);
+    lvwSelect->setHeaderLabels({QLatin1String(kKinds[0].header)});
+    lvwSelect->clear();
+    loadFullList(0);
+}
+
+void AdministerPage::loadFullList(int index) {
+    const Kind& kind = kKinds[index];
+    ui::BusyCursor busy;
+    db::Recordset rs =
+        general::connection().openRecordset(sql("SELECT * FROM {table} ORDER BY {name};", kind));
+    const QString nameColumn = QLatin1String(kind.nameColumn);
+    const QString codeColumn = QLatin1String(kind.codeColumn);
+    QList<QTreeWidgetItem*> items;
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext()) {
+        names << rs.field(nameColumn).toString();
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, names.back());
+        item->setData(0, Qt::UserRole, rs.field(codeColumn).toInt64());
+        items.append(item);
     }
+    // The index gives the engine's A-to-Z letter-case order; names beyond it move here.
+    db::putInNameOrder(items, names);
+    lvwSelect->addTopLevelItems(items);
 }
 
 void AdministerPage::Load_Unused_Publishers() {
@@ -262,7 +277,7 @@ void AdministerPage::cmdAdmin_Click(int index) {
 
     if (index == 0) {
         if (Amend_Item(code)) {
-            main_.bAdministered = true;
+            bAdministered = true;
             item->setText(0, txtSelected->text().trimmed());
             prompts.message(QStringLiteral("The Item has been updated."),
                             QStringLiteral("Save successful"), ui::Buttons::Ok,
@@ -330,7 +345,7 @@ bool AdministerPage::Delete_Item(const QString& code) {
             db.execute(sql("DELETE FROM Game WHERE {game}=?;", kind), {code.toLongLong()});
         });
         // Games have gone: the main lists are reloaded when the user leaves the tab.
-        main_.bAdministered = true;
+        bAdministered = true;
         lvwSelect->clear();
         if (!chkUnused->isChecked()) loadFullList(index);
         return true;

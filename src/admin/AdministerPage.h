@@ -12,8 +12,8 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace admin {
@@ -24,13 +24,16 @@ class LengthLimit;
 class AdministerPage : public QWidget {
     Q_OBJECT
 public:
-    explicit AdministerPage(app::frmMain& main);
+    explicit AdministerPage(shell::MainWindow& main);
 
     // Fill lvwSelect with the items of one kind that no game uses.
     void Load_Unused_Publishers();
     void Load_Unused_Authors();
     void Load_Unused_Types();
     void Load_Unused_Languages();
+
+    // The tab has been chosen: the list of every publisher, the option "Publisher" shown.
+    void pageChosen();
 
     // Rename / delete the item with this code as the selected kind; true on success.
     bool Amend_Item(const QString& code);
@@ -48,6 +51,10 @@ public:
     QLineEdit* txtSelected = nullptr;
     std::array<QPushButton*, 2> cmdAdmin{}; // Amend, Delete
 
+    // Set once an item has been amended or deleted: leaving the tab then refreshes the main
+    // window's lists. Never cleared.
+    bool bAdministered = false;
+
 private:
     void optSelect_Click(int index);
     void lvwSelect_Click(QTreeWidgetItem* item);
@@ -56,7 +63,7 @@ private:
     void loadUnused(int kind);
     QTreeWidgetItem* selectedListItem() const;
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
     LengthLimit* limit_ = nullptr;
     bool scanning_ = false;
 };

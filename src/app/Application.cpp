@@ -1,10 +1,9 @@
 #include "app/Application.h"
 
-#include "app/General.h"
 #include "db/DbError.h"
-#include "ui/Prompts.h"
+#include "shell/General.h"
+#include "shell/Guard.h"
 
-#include <QtGlobal>
 #include <exception>
 
 namespace app {
@@ -18,20 +17,25 @@ Application* Application::instance() {
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const db::DbError& e) {
-        report(general::errorText(e), general::kErrorTitle);
-    } catch (const std::exception& e) {
-        report(QStringLiteral("There was an unexpected error. ") + QString::fromLocal8Bit(e.what()),
-               QStringLiteral("Error"));
     } catch (...) {
-        report(QStringLiteral("There was an unexpected error."), QStringLiteral("Error"));
+        const std::exception_ptr error = std::current_exception();
+        QString what = QStringLiteral("unexpected error");
+        try {
+            std::rethrow_exception(error);
+        } catch (const db::DbError& e) {
+            what = general::errorText(e);
+        } catch (const std::exception& e) {
+            what = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+        }
+        escaped_ << QStringLiteral("%1 (%2): %3")
+                        .arg(receiver ? receiver->objectName() : QString())
+                        .arg(int(event ? event->type() : 0))
+                        .arg(what);
+        qCritical("An error escaped its handler: %s", qPrintable(escaped_.last()));
+        shell::reportError(prompts_, error);
     }
     return false;
-}
-
-void Application::report(const QString& text, const QString& title) {
-    qCritical("%s: %s", qPrintable(title), qPrintable(text));
-    if (prompts_) prompts_->message(text, title, ui::Buttons::Ok, ui::Icon::Critical);
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 
 namespace ui {
 class Prompts;
@@ -8,9 +9,9 @@ class Prompts;
 
 namespace app {
 
-// The program's application object. Every handler reports its own errors; should one slip
-// through anyway, the event dispatch catches it here, shows it in a box and goes on, so the
-// user's window stays open instead of the program ending.
+// The program's application object. Every handler runs through shell::guard, so no error
+// should ever get here; should one slip through anyway, the event dispatch catches it, shows
+// it in a box and goes on, so the user's window stays open instead of the program ending.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -22,13 +23,17 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // What reached this last resort since the last clear, as "title: text" lines: a handler
+    // that let an error through.
+    const QStringList& escaped() const { return escaped_; }
+    void clearEscaped() { escaped_.clear(); }
+
     // The running application object, or null when there is none of this kind.
     static Application* instance();
 
 private:
-    void report(const QString& text, const QString& title);
-
     ui::Prompts* prompts_ = nullptr;
+    QStringList escaped_;
 };
 
 } // namespace app

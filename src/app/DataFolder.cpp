@@ -1,9 +1,9 @@
 #include "app/DataFolder.h"
 
-#include "app/General.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "maintenance/FileOps.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QDir>

@@ -1,9 +1,10 @@
 #include "app/frmMain.h"
 
-#include "app/General.h"
 #include "app/frmAbout.h"
 #include "db/Database.h"
 #include "db/Version.h"
+#include "emulators/FilesPage.h"
+#include "gamelist/GameListView.h"
 #include "maintenance/UtilitiesPage.h"
 #include "media/Drops.h"
 #include "media/NotesPokesPage.h"
@@ -12,31 +13,56 @@
 #include "scan/frmScan.h"
 #include "search/frmSearch.h"
 #include "sgdimport/frmConvertDB.h"
+#include "shell/General.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace app {
 
 frmMain::frmMain(ui::Prompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
     buildWindow();
-    gameDetails().wireMainWindow();
-    connect(tabGames, &QTabWidget::currentChanged, this, &frmMain::tabChanged);
-    connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
-    connect(utilities().cmdUpgrade, &QPushButton::clicked, this, &frmMain::cmdUpgrade_Click);
-    connect(cmdAction[4], &QPushButton::clicked, this, [this] { search::Show_Search(*this); });
-    connect(utilities().ConvertSGD, &QPushButton::clicked, this,
-            [this] { sgdimport::ConvertSGD_Click(*this); });
-    connect(utilities().cmdScan, &QPushButton::clicked, this,
-            [this] { scan::cmdScan_Click(*this); });
-    connect(notesPokes().cmdDocs, &QPushButton::clicked, this, &frmMain::cmdDocs_Click);
+    connectPages();
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::connectPages() {
+    connect(tabGames, &QTabWidget::currentChanged, this, &frmMain::tabChanged);
+    connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
+    connect(notesPokes().cmdDocs, &QPushButton::clicked, this, &frmMain::cmdDocs_Click);
+    connect(utilities().cmdUpgrade, &QPushButton::clicked, this,
+            guarded([this] { cmdUpgrade_Click(); }));
+    connect(utilities().ConvertSGD, &QPushButton::clicked, this,
+            guarded([this] { sgdimport::ConvertSGD_Click(*this); }));
+    connect(utilities().cmdScan, &QPushButton::clicked, this,
+            guarded([this] { scan::cmdScan_Click(*this); }));
+
+    // Save, Delete, Add and Cancel belong to the Game Details page, Search to its window.
+    for (int i = 0; i < 4; ++i)
+        connect(cmdAction[i], &QPushButton::clicked, this,
+                guarded([this, i] { gameDetails().cmdAction_Click(i); }));
+    connect(cmdAction[4], &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
+
+    // The game list starts games through the Files page.
+    connect(lvwGame(), &gamelist::GameListView::itemDoubleClicked, this,
+            guarded([this] { files().lvwGame_DblClick(); }));
+    connect(lvwGame(), &QWidget::customContextMenuRequested, this,
+            guarded([this](const QPoint& pos) { lvwGame_MouseUp(pos); }));
+
+    // Ctrl+F and Ctrl+S from anywhere in the window.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] { gameDetails().focusFilter(); });
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (cmdAction[0]->isEnabled()) cmdAction[0]->click();
+    });
+}
 
 void frmMain::Set_Action_Buttons(const QString& pattern) {
     for (int i = 0; i < pattern.size() && i < int(cmdAction.size()); ++i)
@@ -49,59 +75,32 @@ void frmMain::Set_Picture_Buttons(const QString& pattern) {
         buttons[i]->setEnabled(pattern[i] == QLatin1Char('1'));
 }
 
-records::GameListView* frmMain::lvwGame() const {
+gamelist::GameListView* frmMain::lvwGame() const {
     return gameDetails().lvwGame;
 }
 
-std::optional<records::ListedGame> frmMain::selectedGame() const {
-    if (iSelected_Item < 1 || iSelected_Item > lvwGame()->count()) return std::nullopt;
-    return lvwGame()->game(iSelected_Item);
+qint64 frmMain::selectedGameId() const {
+    return gameDetails().selectedGameId();
 }
 
-QString frmMain::selectedGameTag() const {
-    const qint64 id = lvwGame()->id(iSelected_Item); // 0: no item, and no game has ID 0
-    return id ? QString::number(id) : QString();
+int frmMain::iSelected_Item() const {
+    return gameDetails().iSelected_Item();
 }
 
-QVariant frmMain::selectedGameId() const {
-    const qint64 id = lvwGame()->id(iSelected_Item);
-    return id ? QVariant(id) : QVariant();
-}
-
-void frmMain::Set_Title_Line(int item) {
-    if (item < 1 || item > lvwGame()->count()) return;
-    const records::ListedGame game = lvwGame()->game(item);
-    lblTitle->setText(QStringLiteral("Selected Game: ") + game.title + QStringLiteral(" by ") +
-                      game.publisher);
-}
-
-void frmMain::clearGameList() {
-    gameDetails().clearGameList();
-}
-
-bool frmMain::Load_All_Games() {
-    return gameDetails().Load_All_Games();
-}
-void frmMain::Add_Games_Listview(db::Recordset& recset) {
-    gameDetails().Add_Games_Listview(recset);
-}
-void frmMain::Show_Record_Counts() {
-    gameDetails().Show_Record_Counts();
-}
-void frmMain::Select_Game() {
-    gameDetails().Select_Game();
-}
 bool frmMain::Has_Games() const {
     return lvwGame()->count() > 0;
 }
-void frmMain::Put_Game() {
-    gameDetails().Put_Game();
+
+bool frmMain::showGame(qint64 id) {
+    return gameDetails().showGame(id);
 }
-void frmMain::Clear_Game_Fields() {
-    gameDetails().Clear_Game_Fields();
+
+bool frmMain::leaveShownGame() {
+    return gameDetails().leaveShownGame();
 }
-void frmMain::Set_Default_Issues() {
-    gameDetails().Set_Default_Issues();
+
+void frmMain::setTitleLine(const QString& text) {
+    lblTitle->setText(text);
 }
 
 void frmMain::setCurrentTab(int index) {
@@ -112,6 +111,20 @@ int frmMain::currentTab() const {
 }
 QString frmMain::currentTabCaption() const {
     return tabGames->tabText(tabGames->currentIndex());
+}
+
+void frmMain::cmdSearch_Click() {
+    search::Show_Search(*this);
+}
+
+void frmMain::lvwGame_MouseUp(const QPoint& pos) {
+    gamelist::GameListView* list = lvwGame();
+    if (list->count() == 0) return;
+    // The toolkit moves the highlight to the item under the pointer; make it the selected
+    // game as a click would, so the menu starts the game the user sees marked.
+    const int under = list->itemAt(pos);
+    if (under > 0 && under != iSelected_Item() && !gameDetails().lvwGame_ItemClick(under)) return;
+    files().showLoadGameMenu(list->viewport()->mapToGlobal(pos));
 }
 
 void frmMain::cmdAbout_Click() {
@@ -168,6 +181,13 @@ void frmMain::showEvent(QShowEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // An edited game is saved, dropped or kept on screen as the user answers.
+    bool leave = false;
+    shell::guard(prompts_, [&] { leave = leaveShownGame(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -179,7 +199,7 @@ void frmMain::dragMoveEvent(QDragMoveEvent* event) {
     media::dragMove(*this, event);
 }
 void frmMain::dropEvent(QDropEvent* event) {
-    media::drop(*this, event);
+    if (!shell::guard(prompts_, [&] { media::drop(*this, event); })) event->ignore();
 }
 
 } // namespace app

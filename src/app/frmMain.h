@@ -1,124 +1,69 @@
 #pragma once
 
-#include "records/ListedGame.h"
+#include "shell/MainWindow.h"
 
 #include <QString>
-#include <QVariant>
 #include <QWidget>
 #include <array>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
+class QPoint;
 class QPushButton;
 class QTabWidget;
 
-namespace db {
-class Recordset;
-}
-namespace ui {
-class Prompts;
-}
-namespace records {
-class GameDetailsPage;
-class ControlsPage;
-class GameListView;
-} // namespace records
-namespace reviews {
-class ReviewsPage;
-}
-namespace media {
-class NotesPokesPage;
-class PicturesPage;
-} // namespace media
-namespace admin {
-class AdministerPage;
-}
-namespace emulators {
-class FilesPage;
-}
-namespace maintenance {
-class UtilitiesPage;
-}
-
 namespace app {
 
-// The main window: the tab control with its eight pages, the title line, the record
-// counter row and the five action buttons. It owns the window-level state that every
-// page and window reads.
-class frmMain : public QWidget {
+// The main window: the tab control with its eight pages, the title line, the record counter
+// row and the five action buttons. It is what the pages know as shell::MainWindow; it builds
+// them and connects them to each other (the list's double-click and pop-up menu to the Files
+// page, the action buttons to Game Details and Search, the Utilities buttons to the import and
+// the scan).
+class frmMain : public QWidget, public shell::MainWindow {
     Q_OBJECT
 public:
     explicit frmMain(ui::Prompts& prompts, QWidget* parent = nullptr);
     ~frmMain() override;
-
-    ui::Prompts& prompts() const { return prompts_; }
 
     // Start-up (the window's Load) and shutdown (its Unload). Showing the window the first
     // time runs Form_Load; tests call it directly.
     void Form_Load();
     void Form_Unload();
     bool loaded() const { return loaded_; }
-    // True once the start-up got past the version check and loaded the lists.
-    bool Load_All();
-    // Load_All after a change made elsewhere (the Administer tab, a folder scan), then shows
-    // the first game it selects, so that the fields and a Save belong to that game.
-    bool Refresh_All();
     void Load_Configuration();
     // Runs one upgrade step; shows its own box and returns false when a statement fails.
     bool Upgrade_Database(int step);
 
-    // Enable patterns: "1" enables the button of that index, anything else disables it.
-    void Set_Action_Buttons(const QString& pattern);
-    void Set_Picture_Buttons(const QString& pattern);
-    void Disable_All();
+    // shell::MainWindow.
+    QWidget& widget() override { return *this; }
+    ui::Prompts& prompts() const override { return prompts_; }
+    qint64 selectedGameId() const override;
+    int iSelected_Item() const override;
+    bool Has_Games() const override;
+    bool showGame(qint64 id) override;
+    bool leaveShownGame() override;
+    void Set_Action_Buttons(const QString& pattern) override;
+    void Set_Picture_Buttons(const QString& pattern) override;
+    void Disable_All() override;
+    void setTitleLine(const QString& text) override;
+    bool Load_All() override;
+    bool Refresh_All() override;
+    QTabWidget& tabControl() const override { return *tabGames; }
+    int currentTab() const override;
+    void setCurrentTab(int index) override;
+    QString currentTabCaption() const override;
+    gamelist::GameListView* lvwGame() const override;
+    records::GameDetailsPage& gameDetails() const override { return *gameDetails_; }
+    records::ControlsPage& controls() const override { return *controls_; }
+    reviews::ReviewsPage& reviews() const override { return *reviews_; }
+    media::NotesPokesPage& notesPokes() const override { return *notesPokes_; }
+    media::PicturesPage& pictures() const override { return *pictures_; }
+    admin::AdministerPage& administer() const override { return *administer_; }
+    emulators::FilesPage& files() const override { return *files_; }
+    maintenance::UtilitiesPage& utilities() const override { return *utilities_; }
 
-    // The game list and the shown game (the work is done by the Game Details page).
-    bool Load_All_Games();
-    void Add_Games_Listview(db::Recordset& recset);
-    void Show_Record_Counts();
-    void Select_Game();
-    bool Has_Games() const;
-    void Put_Game();
-    void Clear_Game_Fields();
-    void Set_Default_Issues();
-
-    // Empties the game list and the filter box over it (without refilling the list).
-    void clearGameList();
-
-    // "Selected Game: <title> by <publisher>" for game-list item `item` (1-based).
-    void Set_Title_Line(int item);
-
-    // Item iSelected_Item of the game list; none when the index is outside 1..count.
-    std::optional<records::ListedGame> selectedGame() const;
-    // The selected game's ID as stored in its item's tag; empty when there is none.
-    QString selectedGameTag() const;
-    // The same ID as a value for a statement: null when no game is selected.
-    QVariant selectedGameId() const;
-
-    // The game list on the Game Details page.
-    records::GameListView* lvwGame() const;
-
-    // Tabs: changing the current tab from code runs the tab handling, as a click does.
-    void setCurrentTab(int index);
-    int currentTab() const;
-    QString currentTabCaption() const;
-
-    records::GameDetailsPage& gameDetails() const { return *gameDetails_; }
-    records::ControlsPage& controls() const { return *controls_; }
-    reviews::ReviewsPage& reviews() const { return *reviews_; }
-    media::NotesPokesPage& notesPokes() const { return *notesPokes_; }
-    media::PicturesPage& pictures() const { return *pictures_; }
-    admin::AdministerPage& administer() const { return *administer_; }
-    emulators::FilesPage& files() const { return *files_; }
-    maintenance::UtilitiesPage& utilities() const { return *utilities_; }
-
-    // Window-level state.
-    int iSelected_Item = 0; // 1-based index into lvwGame; 0 = no game selected
-    bool bAdministered = false;
-    QString picPath;
-
-    // Controls outside the tab pages.
+    // Controls outside the tab pages. The record row belongs to the Game Details page; the
+    // window places it under the tabs.
     QTabWidget* tabGames = nullptr;
     QLabel* lblTitle = nullptr;
     QPushButton* cmdAbout = nullptr;
@@ -136,11 +81,18 @@ protected:
 
 private:
     void buildWindow();
+    void connectPages();
     void tabChanged(int index);
     void tabChosen(int previous);
+    // Form_Load's steps after the caption, under the guard.
+    void startUp();
+    void cmdSearch_Click();
     void cmdUpgrade_Click();
     void cmdAbout_Click();
     void cmdDocs_Click();
+    // The game list's right button: the game under the pointer is shown, as a click would
+    // show it, and the Files page's menu starts it.
+    void lvwGame_MouseUp(const QPoint& pos);
 
     ui::Prompts& prompts_;
     bool loaded_ = false;

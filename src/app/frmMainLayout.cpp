@@ -9,7 +9,6 @@
 #include "records/ControlsPage.h"
 #include "records/GameDetailsPage.h"
 #include "reviews/ReviewsPage.h"
-#include "ui/ArrowIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace app {
-
-namespace {
-QPushButton* recordButton(QWidget* parent, int index, ui::Arrow arrow, const QString& tip) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QStringLiteral("cmdRecord(%1)").arg(index));
-    b->setIcon(ui::arrowIcon(arrow));
-    b->setToolTip(tip);
-    b->setFixedSize(28, 24);
-    return b;
-}
-} // namespace
 
 void frmMain::buildWindow() {
     setObjectName(QStringLiteral("frmMain"));
@@ -61,7 +49,7 @@ void frmMain::buildWindow() {
     // The eight pages.
     tabGames = new QTabWidget(this);
     tabGames->setObjectName(QStringLiteral("tabGames"));
-    gameDetails_ = new records::GameDetailsPage(*this);
+    // Game Details shows its game on the pages after it: they come first.
     controls_ = new records::ControlsPage(*this);
     reviews_ = new reviews::ReviewsPage(*this);
     notesPokes_ = new media::NotesPokesPage(*this);
@@ -69,6 +57,7 @@ void frmMain::buildWindow() {
     administer_ = new admin::AdministerPage(*this);
     files_ = new emulators::FilesPage(*this);
     utilities_ = new maintenance::UtilitiesPage(*this);
+    gameDetails_ = new records::GameDetailsPage(*this);
     tabGames->addTab(gameDetails_, QStringLiteral("Game Details"));
     tabGames->addTab(controls_, QStringLiteral("Controls"));
     tabGames->addTab(reviews_, QStringLiteral("Reviews"));
@@ -84,21 +73,9 @@ void frmMain::buildWindow() {
     bottom->setSpacing(4);
     auto* lblRecord = new QLabel(QStringLiteral("Record:"), this);
     lblRecord->setObjectName(QStringLiteral("lblRecord"));
-    cmdRecord[2] = recordButton(this, 2, ui::Arrow::First, QStringLiteral("First"));
-    cmdRecord[1] = recordButton(this, 1, ui::Arrow::Previous, QStringLiteral("Previous"));
-    cmdRecord[0] = recordButton(this, 0, ui::Arrow::Next, QStringLiteral("Next"));
-    cmdRecord[3] = recordButton(this, 3, ui::Arrow::Last, QStringLiteral("Last"));
-    auto counterBox = [this](const char* name) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(QLatin1String(name));
-        box->setReadOnly(true);
-        box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(60);
-        box->setFocusPolicy(Qt::NoFocus);
-        return box;
-    };
-    txtCurrentRec = counterBox("txtCurrentRec");
-    txtTotalRec = counterBox("txtTotalRec");
+    cmdRecord = gameDetails_->cmdRecord;
+    txtCurrentRec = gameDetails_->txtCurrentRec;
+    txtTotalRec = gameDetails_->txtTotalRec;
     auto* lblOf = new QLabel(QStringLiteral("of"), this);
     lblOf->setObjectName(QStringLiteral("lblOf"));
     bottom->addWidget(lblRecord);

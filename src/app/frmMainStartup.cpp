@@ -2,7 +2,6 @@
 #include "app/frmMain.h"
 
 #include "admin/AdministerPage.h"
-#include "app/General.h"
 #include "db/Database.h"
 #include "db/Version.h"
 #include "emulators/FilesPage.h"
@@ -10,6 +9,7 @@
 #include "media/PicturesPage.h"
 #include "records/ControlsPage.h"
 #include "records/GameDetailsPage.h"
+#include "shell/General.h"
 #include "ui/BusyCursor.h"
 #include "ui/Prompts.h"
 
@@ -17,9 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 namespace app {
 
@@ -27,6 +25,11 @@ void frmMain::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
     setWindowTitle(QStringLiteral("Tapevault ") + QStringLiteral("v4.0.0"));
+    // Showing the window runs this from the toolkit's show event.
+    shell::guard(prompts_, [this] { startUp(); });
+}
+
+void frmMain::startUp() {
     general::Open_Database(prompts_);
 
     int step = db::Check_Version(general::connection());
@@ -63,18 +66,12 @@ void frmMain::Form_Load() {
         Disable_All();
         return;
     }
-    try {
-        Set_Default_Issues();
-        if (Has_Games()) {
-            Put_Game();
-            Set_Title_Line(iSelected_Item);
-            Set_Action_Buttons(QStringLiteral("11111"));
-            Set_Picture_Buttons(QStringLiteral("111"));
-        } else {
-            Set_Action_Buttons(QStringLiteral("00111"));
-        }
-    } catch (const db::DbError& e) {
-        general::showError(prompts_, e);
+    // Load_All has shown the first game, with the issue lists at their defaults.
+    if (!Has_Games()) {
+        Set_Action_Buttons(QStringLiteral("00111"));
+    } else if (selectedGameId() != 0) {
+        Set_Action_Buttons(QStringLiteral("11111"));
+        Set_Picture_Buttons(QStringLiteral("111"));
     }
 }
 
@@ -122,44 +119,38 @@ void frmMain::Load_Configuration() {
 }
 
 bool frmMain::Load_All() {
+    records::GameDetailsPage& details = gameDetails();
     try {
         ui::BusyCursor busy;
         Set_Action_Buttons(QStringLiteral("00101"));
         Set_Picture_Buttons(QStringLiteral("000"));
-        clearGameList();
-        gameDetails().Clear_Lookup_Lists();
+        details.clearGameList();
+        details.Clear_Lookup_Lists();
         setCurrentTab(0);
-        gameDetails().Load_All_Games();
-        gameDetails().Load_All_Publishers();
-        gameDetails().Load_All_Authors();
-        gameDetails().Load_All_Types();
-        gameDetails().Load_All_Languages();
-        gameDetails().Load_Issue_Lists();
+        details.Load_All_Games();
+        details.Load_All_Publishers();
+        details.Load_All_Authors();
+        details.Load_All_Types();
+        details.Load_All_Languages();
+        details.Load_Issue_Lists();
         files().Load_Emulator_List();
-        iSelected_Item = 1;
-        // As after any load, the first game is the list's selected item.
-        if (Has_Games()) lvwGame()->selectItem(1);
-        Show_Record_Counts();
     } catch (const db::DbError& e) {
         prompts_.message(e.description, QStringLiteral("Load_All"), ui::Buttons::Ok,
                          ui::Icon::Critical);
+        // The fields may belong to a game the lists no longer hold.
+        details.Clear_Game_Fields();
+        lvwGame()->selectItem(0);
+        details.Show_Record_Counts();
         return false;
     }
-    if (!Has_Games()) iSelected_Item = 0;
+    // The fields still show the game from before, which may be renamed, deleted or simply
+    // another game: as after any load, the first game is shown.
+    details.showFirstGame();
     return true;
 }
 
 bool frmMain::Refresh_All() {
-    if (!Load_All()) return false;
-    // The fields still show the game from before, which may be renamed, deleted or simply
-    // another game than the selected first one.
-    if (Has_Games()) {
-        Put_Game();
-        Set_Title_Line(iSelected_Item);
-    } else {
-        Clear_Game_Fields();
-    }
-    return true;
+    return leaveShownGame() && Load_All();
 }
 
 void frmMain::Disable_All() {
@@ -179,15 +170,11 @@ void frmMain::tabChanged(int index) {
     previousTab_ = index;
     // The pages read the catalogue when they are chosen; a failure there is reported and the
     // chosen page stays, as it would without the catalogue.
-    try {
-        tabChosen(previous);
-    } catch (const db::DbError& e) {
-        general::showError(prompts_, e);
-    }
+    shell::guard(prompts_, [&] { tabChosen(previous); });
 }
 
 void frmMain::tabChosen(int previous) {
-    if (previous == 5 && bAdministered) {
+    if (previous == 5 && administer().bAdministered) {
         prompts_.message(QStringLiteral("You may have administered items that would result in the "
                                         "database being out of sync. Tapevault will now refresh "
                                         "the database."),
@@ -210,14 +197,14 @@ void frmMain::tabChosen(int previous) {
         Set_Action_Buttons(QStringLiteral("11111"));
         break;
     case 4:
-        if (iSelected_Item == 0) {
+        if (selectedGameId() == 0) {
             prompts_.message(QStringLiteral("Please Save the Game before adding Images."),
                              QStringLiteral("Cannot Add Images"), ui::Buttons::Ok,
                              ui::Icon::Information);
             break;
         }
         Set_Action_Buttons(QStringLiteral("00000"));
-        if (selectedGameTag().isEmpty()) {
+        if (iSelected_Item() == 0) {
             prompts_.message(QStringLiteral("You must save/select game details before images can "
                                             "be added/viewed."),
                              QStringLiteral("Not yet I'm afraid"), ui::Buttons::Ok,
@@ -229,17 +216,10 @@ void frmMain::tabChosen(int previous) {
             if (pictures().cboPics->count() > 0) pictures().cboPics->setCurrentIndex(0);
         }
         break;
-    case 5: {
+    case 5:
         Set_Action_Buttons(QStringLiteral("00000"));
-        admin::AdministerPage& page = administer();
-        page.optSelect[0]->blockSignals(true);
-        page.optSelect[0]->setChecked(true);
-        page.optSelect[0]->blockSignals(false);
-        page.lvwSelect->setHeaderLabels({QStringLiteral("Publishers")});
-        page.lvwSelect->clear();
-        gameDetails().Load_All_Publishers();
+        administer().pageChosen();
         break;
-    }
     case 6:
         Set_Action_Buttons(QStringLiteral("00000"));
         files().fraRoms->setVisible(Has_Games());
@@ -257,7 +237,10 @@ void frmMain::tabChosen(int previous) {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    if (utilities().chkBackup->isChecked()) utilities().Backup_Database();
+    // The window closes all the same.
+    shell::guard(prompts_, [this] {
+        if (utilities().chkBackup->isChecked()) utilities().Backup_Database();
+    });
     general::connection().close();
 }
 

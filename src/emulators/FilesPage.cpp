@@ -1,11 +1,11 @@
 #include "emulators/FilesPage.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/LoadingScreenFrame.h"
 #include "emulators/Tables.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -35,7 +35,7 @@ QLineEdit* lockedBox(QWidget* parent, const char* name) {
 }
 } // namespace
 
-FilesPage::FilesPage(app::frmMain& main) : main_(main) {
+FilesPage::FilesPage(shell::MainWindow& main) : main_(main) {
     setObjectName(QStringLiteral("pageFiles"));
 
     // Emulator paths.
@@ -125,16 +125,23 @@ FilesPage::FilesPage(app::frmMain& main) : main_(main) {
     bottom->addWidget(fraLoadingScreen, 1);
     layout->addLayout(bottom, 1);
 
-    connect(cboEmulator, &QComboBox::currentIndexChanged, this, [this] { cboEmulator_Click(); });
-    connect(cmdEmuAction[0], &QPushButton::clicked, this, [this] { cmdEmuSelect_Click(); });
-    connect(cmdEmuAction[1], &QPushButton::clicked, this, [this] { cmdEmuRemove_Click(); });
+    connect(cboEmulator, &QComboBox::currentIndexChanged, this,
+            main_.guarded([this] { cboEmulator_Click(); }));
+    connect(cmdEmuAction[0], &QPushButton::clicked, this,
+            main_.guarded([this] { cmdEmuSelect_Click(); }));
+    connect(cmdEmuAction[1], &QPushButton::clicked, this,
+            main_.guarded([this] { cmdEmuRemove_Click(); }));
     for (int i = 0; i < 4; ++i) {
-        connect(cmdROMSelect[i], &QPushButton::clicked, this, [this, i] { cmdROMSelect_Click(i); });
-        connect(cmdROMRemove[i], &QPushButton::clicked, this, [this, i] { cmdROMRemove_Click(i); });
-        connect(cmdDefault[i], &QPushButton::clicked, this, [this, i] { cmdDefault_Click(i); });
+        connect(cmdROMSelect[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdROMSelect_Click(i); }));
+        connect(cmdROMRemove[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdROMRemove_Click(i); }));
+        connect(cmdDefault[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdDefault_Click(i); }));
     }
     for (int i = 0; i < 2; ++i)
-        connect(cmdPriority[i], &QPushButton::clicked, this, [this, i] { cmdPriority_Click(i); });
+        connect(cmdPriority[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdPriority_Click(i); }));
     // Whatever changes the game's files or their order changes the loading screen: showing
     // another game, Select, Remove, a dropped file, Up and Down.
     for (QLineEdit* box : {txtSNA, txtZ80, txtTAP, txtTZX})

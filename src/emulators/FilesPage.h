@@ -14,8 +14,8 @@ class QPoint;
 class QPushButton;
 class QTreeWidget;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace emulators {
@@ -23,12 +23,12 @@ namespace emulators {
 class LoadingScreenFrame;
 
 // Tab "Files": the emulators' program paths, the selected game's four files, and the order
-// in which a double-click tries the file types. The game list's double-click and pop-up
-// menu, which start a game in an emulator, are handled here too.
+// in which a double-click tries the file types. Starting the selected game from the game
+// list's double-click and pop-up menu is done here too.
 class FilesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FilesPage(app::frmMain& main);
+    explicit FilesPage(shell::MainWindow& main);
 
     // Empties cboEmulator and adds the six emulators.
     void Load_Emulator_List();
@@ -42,7 +42,12 @@ public:
     // Empties one of the four file columns of a game; false (after a box) on failure.
     bool Clear_ROM_Path(qint64 id, const QString& column);
 
-    // Starting a game: by priority, or with a chosen emulator.
+    // Starting the selected game: by priority, or with a chosen emulator. The main window
+    // connects the game list's double-click and pop-up menu to these two.
+    void lvwGame_DblClick();
+    // Pops up "Load Game Using" at a point of the screen, each file type enabled when the
+    // selected game has a file of that type.
+    void showLoadGameMenu(const QPoint& globalPos);
     void Launch_Game();
     bool Run_Emulator(const QString& name, const QString& emulatorPath, const QString& file);
     void Set_Emulator_Menus();
@@ -110,11 +115,9 @@ private:
     QString priorityString() const;
     // Launching.
     void buildLoadGameMenu();
-    void lvwGame_DblClick();
-    void lvwGame_MouseUp(const QPoint& pos);
     void loadGameItem_Click(int romType, const QString& emulator);
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
 };
 
 } // namespace emulators

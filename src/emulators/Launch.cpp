@@ -1,13 +1,13 @@
 // Starting the selected game in an emulator: the game list's double-click, which goes by the
-// stored priority and default emulators, and its pop-up menu "Load Game Using".
+// stored priority and default emulators, and its pop-up menu "Load Game Using". The main window
+// connects the list to them.
 #include "emulators/FilesPage.h"
-#include "records/GameDetailsPage.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/Tables.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QAction>
@@ -38,7 +38,7 @@ const QStringList& submenuEmulators(int romType) {
     return romType == 3 ? tap : romType == 4 ? tzx : all;
 }
 
-void showDbError(app::frmMain& main, const db::DbError& e) {
+void showDbError(shell::MainWindow& main, const db::DbError& e) {
     main.prompts().message(QString::number(e.number) + QLatin1Char(' ') + e.description, QString(),
                            ui::Buttons::Ok, ui::Icon::Critical);
 }
@@ -71,26 +71,19 @@ void FilesPage::buildLoadGameMenu() {
             action->setObjectName(QStringLiteral("%1cmd(%2)").arg(QLatin1String(sub.name)).arg(i));
             const QString emulator = names[i];
             const int romType = sub.romType;
-            connect(action, &QAction::triggered, this,
-                    [this, romType, emulator] { loadGameItem_Click(romType, emulator); });
+            connect(action, &QAction::triggered, this, main_.guarded([this, romType, emulator] {
+                loadGameItem_Click(romType, emulator);
+            }));
             sub.items[i] = action;
         }
     }
     Exit = LoadGame->addAction(QStringLiteral("Exit"));
     Exit->setObjectName(QStringLiteral("Exit"));
-
-    records::GameListView* list = main_.lvwGame();
-    connect(list, &records::GameListView::itemDoubleClicked, this, [this] { lvwGame_DblClick(); });
-    connect(list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { lvwGame_MouseUp(pos); });
 }
 
 void FilesPage::lvwGame_DblClick() {
-    records::GameListView* list = main_.lvwGame();
-    if (list->count() == 0) return;
-    const int selected = list->selectedItem();
-    if (selected == 0) return;
-    main_.iSelected_Item = selected;
+    // The click before the double-click showed the game under the pointer.
+    if (main_.selectedGameId() == 0) return;
     try {
         Launch_Game();
     } catch (const db::DbError& e) {
@@ -157,13 +150,7 @@ bool FilesPage::Run_Emulator(const QString& name, const QString& emulatorPath,
     return false;
 }
 
-void FilesPage::lvwGame_MouseUp(const QPoint& pos) {
-    records::GameListView* list = main_.lvwGame();
-    if (list->count() == 0) return;
-    // The toolkit moves the highlight to the item under the pointer; make it the selected
-    // game as a click would, so the menu starts the game the user sees marked.
-    const int under = list->itemAt(pos);
-    if (under > 0 && under != main_.iSelected_Item) main_.gameDetails().lvwGame_ItemClick(under);
+void FilesPage::showLoadGameMenu(const QPoint& globalPos) {
     QMenu* submenus[] = {LoadGameSNA, LoadGameZ80, LoadGameTAP, LoadGameTZX};
     try {
         db::Recordset rs = general::connection().openRecordset(
@@ -179,7 +166,7 @@ void FilesPage::lvwGame_MouseUp(const QPoint& pos) {
         showDbError(main_, e);
     }
     Set_Emulator_Menus();
-    LoadGame->popup(list->viewport()->mapToGlobal(pos));
+    LoadGame->popup(globalPos);
 }
 
 void FilesPage::Set_Emulator_Menus() {

@@ -1,12 +1,12 @@
 // The selected game's four files, the file-type priority and the default-emulator buttons.
 #include "emulators/FilesPage.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/Tables.h"
 #include "emulators/frmEmulatorDefaults.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QLineEdit>
@@ -26,9 +26,9 @@ const RomRow& romRow(int row) {
 
 namespace {
 // A game being added (or none, after a Delete) has no row to change yet.
-QVariant savedGame(app::frmMain& main) {
-    const QVariant selected = main.selectedGameId();
-    if (selected.isNull())
+qint64 savedGame(shell::MainWindow& main) {
+    const qint64 selected = main.selectedGameId();
+    if (selected == 0)
         main.prompts().message(
             QStringLiteral("Please Save the Game Details before adding game files."),
             QStringLiteral("Cannot Add File"), ui::Buttons::Ok, ui::Icon::Information);
@@ -38,9 +38,8 @@ QVariant savedGame(app::frmMain& main) {
 
 void FilesPage::cmdROMSelect_Click(int row) {
     if (!main_.Has_Games()) return;
-    const QVariant selected = savedGame(main_);
-    if (selected.isNull()) return;
-    const qint64 id = selected.toLongLong();
+    const qint64 id = savedGame(main_);
+    if (id == 0) return;
     const RomRow& r = romRow(row);
     QLineEdit* box = romBox(row);
     try {
@@ -84,9 +83,8 @@ bool FilesPage::Clear_ROM_Path(qint64 id, const QString& column) {
 
 void FilesPage::cmdROMRemove_Click(int row) {
     if (!main_.Has_Games()) return;
-    const QVariant selected = savedGame(main_);
-    if (selected.isNull()) return;
-    const qint64 id = selected.toLongLong();
+    const qint64 id = savedGame(main_);
+    if (id == 0) return;
     const RomRow& r = romRow(row);
     ui::Prompts& prompts = main_.prompts();
     if (prompts.message(QStringLiteral("This will remove the selected ROM File association from "

@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the Files tab and the launch need to know about each emulator and file type
-// beyond the codes and columns in app/Enums.
+// beyond the codes and columns in shell/Enums.
 namespace emulators {
 
 // The emulator code of a display name (exact match); 0 for any other text.

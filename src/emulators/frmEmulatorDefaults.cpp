@@ -1,9 +1,9 @@
 #include "emulators/frmEmulatorDefaults.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -12,7 +12,8 @@
 
 namespace emulators {
 
-frmEmulatorDefaults::frmEmulatorDefaults(app::frmMain& main) : QDialog(&main), main_(main) {
+frmEmulatorDefaults::frmEmulatorDefaults(shell::MainWindow& main)
+    : QDialog(&main.widget()), main_(main) {
     setObjectName(QStringLiteral("frmEmulatorDefaults"));
     // A fixed tool window: no minimise or maximise box, no task bar entry.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -28,9 +29,10 @@ frmEmulatorDefaults::frmEmulatorDefaults(app::frmMain& main) : QDialog(&main), m
     layout->addWidget(lvwEmulator);
     setFixedSize(230, 190);
 
-    connect(lvwEmulator, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-        if (!settingChecks_) lvwEmulator_ItemCheck(item);
-    });
+    connect(lvwEmulator, &QTreeWidget::itemChanged, this,
+            main_.guarded([this](QTreeWidgetItem* item, int) {
+                if (!settingChecks_) lvwEmulator_ItemCheck(item);
+            }));
 }
 
 void frmEmulatorDefaults::showEvent(QShowEvent* event) {

@@ -5,8 +5,8 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace emulators {
@@ -16,7 +16,7 @@ namespace emulators {
 class frmEmulatorDefaults : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEmulatorDefaults(app::frmMain& main);
+    explicit frmEmulatorDefaults(shell::MainWindow& main);
 
     // The file type edited (1 SNA, 2 Z80, 3 TAP, 4 TZX); set before the window is shown.
     int ROMType = 0;
@@ -35,7 +35,7 @@ private:
     void lvwEmulator_ItemCheck(QTreeWidgetItem* item);
     void setCheck(QTreeWidgetItem* item, bool checked);
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
     bool loaded_ = false;
     // Set while the window's own procedures change check marks, which are not the user's.
     bool settingChecks_ = false;

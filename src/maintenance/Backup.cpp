@@ -1,10 +1,10 @@
 // Backup of the catalogue: the button, the backup-at-exit setting and the copy itself.
 #include "maintenance/UtilitiesPage.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "maintenance/FileOps.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
@@ -16,10 +16,11 @@
 namespace maintenance {
 
 void UtilitiesPage::connectMaintenance() {
-    connect(cmdBackup, &QPushButton::clicked, this, &UtilitiesPage::cmdBackup_Click);
-    connect(chkBackup, &QCheckBox::toggled, this, &UtilitiesPage::chkBackup_Click);
-    connect(cmdCompact, &QPushButton::clicked, this, &UtilitiesPage::cmdCompact_Click);
-    connect(cmdClearDB, &QPushButton::clicked, this, &UtilitiesPage::cmdClearDB_Click);
+    connect(cmdBackup, &QPushButton::clicked, this, main_.guarded([this] { cmdBackup_Click(); }));
+    connect(chkBackup, &QCheckBox::toggled, this,
+            main_.guarded([this](bool checked) { chkBackup_Click(checked); }));
+    connect(cmdCompact, &QPushButton::clicked, this, main_.guarded([this] { cmdCompact_Click(); }));
+    connect(cmdClearDB, &QPushButton::clicked, this, main_.guarded([this] { cmdClearDB_Click(); }));
 }
 
 QString UtilitiesPage::backupPath() {

@@ -1,10 +1,10 @@
 // Repair (compaction) and Clear of the whole catalogue.
 #include "maintenance/UtilitiesPage.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "maintenance/FileOps.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QFile>
@@ -89,9 +89,8 @@ void UtilitiesPage::cmdClearDB_Click() {
         });
         prompts.message(QStringLiteral("The Database has been cleared."),
                         QStringLiteral("Database Cleared"), ui::Buttons::Ok, ui::Icon::Information);
+        // Every game has gone: nothing is left to show or to save.
         main_.Load_All();
-        main_.iSelected_Item = 0;
-        main_.Clear_Game_Fields();
     } catch (const db::DbError& e) {
         prompts.message(
             QStringLiteral("There was an error whilst clearing the database. ") + e.description,

@@ -1,7 +1,7 @@
 #include "maintenance/UtilitiesPage.h"
 
-#include "app/frmMain.h"
 #include "maintenance/frmSelectPath.h"
+#include "shell/MainWindow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,7 +12,7 @@
 
 namespace maintenance {
 
-UtilitiesPage::UtilitiesPage(app::frmMain& main) : main_(main) {
+UtilitiesPage::UtilitiesPage(shell::MainWindow& main) : main_(main) {
     setObjectName(QStringLiteral("pageUtilities"));
     draDB = new QGroupBox(QStringLiteral("Tapevault Database"), this);
     draDB->setObjectName(QStringLiteral("draDB"));

@@ -8,8 +8,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace maintenance {
@@ -19,7 +19,7 @@ namespace maintenance {
 class UtilitiesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit UtilitiesPage(app::frmMain& main);
+    explicit UtilitiesPage(shell::MainWindow& main);
 
     // Backup: true when the backup file exists; copying the database over it.
     bool Backup_Exists();
@@ -48,7 +48,7 @@ private:
     void cmdCompact_Click();
     void cmdClearDB_Click();
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
 };
 
 } // namespace maintenance

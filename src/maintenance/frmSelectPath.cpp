@@ -1,9 +1,9 @@
 #include "maintenance/frmSelectPath.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "maintenance/UtilitiesPage.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -77,7 +77,7 @@ void FolderList::fill() {
 
 // --- The chooser window ---
 
-frmSelectPath::frmSelectPath(app::frmMain& main) : QDialog(&main), main_(main) {
+frmSelectPath::frmSelectPath(shell::MainWindow& main) : QDialog(&main.widget()), main_(main) {
     setObjectName(QStringLiteral("frmSelectPath"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -135,7 +135,7 @@ frmSelectPath::frmSelectPath(app::frmMain& main) : QDialog(&main), main_(main) {
 
     connect(drvPath, &QComboBox::currentIndexChanged, this, [this] { drvPath_Change(); });
     connect(dirPath, &FolderList::pathChanged, txtPath, &QLineEdit::setText);
-    connect(cmdAction[0], &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdAction[0], &QPushButton::clicked, this, main_.guarded([this] { cmdOK_Click(); }));
     connect(cmdAction[1], &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -165,13 +165,13 @@ void frmSelectPath::Save_Default_Path() {
     }
 }
 
-void cmdPath_Click(app::frmMain& main, int index) {
+void cmdPath_Click(shell::MainWindow& main, int index) {
     static const char* const captions[] = {"Select Default ROM Path", "Select Default Image Path"};
     static const char* const types[] = {"rom_path", "image_path"};
     if (index < 0 || index > 1) return;
     // One chooser at a time: a second "Set" turns the open one to its kind of folder.
     frmSelectPath* window = nullptr;
-    for (frmSelectPath* w : main.findChildren<frmSelectPath*>(Qt::FindDirectChildrenOnly))
+    for (frmSelectPath* w : main.widget().findChildren<frmSelectPath*>(Qt::FindDirectChildrenOnly))
         if (w->isVisible()) window = w;
     if (!window) window = new frmSelectPath(main);
     window->setWindowTitle(QLatin1String(captions[index]));
@@ -181,7 +181,7 @@ void cmdPath_Click(app::frmMain& main, int index) {
     window->activateWindow();
 }
 
-void connectDefaultPathButtons(app::frmMain& main, UtilitiesPage& page) {
+void connectDefaultPathButtons(shell::MainWindow& main, UtilitiesPage& page) {
     for (int i = 0; i < 2; ++i)
         QObject::connect(page.cmdPath[i], &QPushButton::clicked, &page,
                          [&main, i] { cmdPath_Click(main, i); });

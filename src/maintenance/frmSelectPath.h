@@ -9,8 +9,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace maintenance {
@@ -41,7 +41,7 @@ private:
 class frmSelectPath : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSelectPath(app::frmMain& main);
+    explicit frmSelectPath(shell::MainWindow& main);
 
     // The Configuration column the folder goes to: "rom_path" or "image_path".
     QString PathType;
@@ -58,13 +58,13 @@ private:
     void drvPath_Change();
     void cmdOK_Click();
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
 };
 
 // The "Set" buttons of the Utilities tab: 0 the ROM folder, 1 the image folder. An open
 // chooser is turned to the other kind of folder and brought to the front.
-void cmdPath_Click(app::frmMain& main, int index);
+void cmdPath_Click(shell::MainWindow& main, int index);
 // Called by the Utilities page once its buttons exist.
-void connectDefaultPathButtons(app::frmMain& main, UtilitiesPage& page);
+void connectDefaultPathButtons(shell::MainWindow& main, UtilitiesPage& page);
 
 } // namespace maintenance

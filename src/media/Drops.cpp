@@ -1,15 +1,16 @@
 #include "media/Drops.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
 #include "emulators/Tables.h"
-#include "media/ImageTypes.h"
+#include "gamelist/GameListView.h"
 #include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "media/Pokes.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
+#include "spectrum/ImageTypes.h"
 #include "spectrum/Pok.h"
 #include "ui/Prompts.h"
 
@@ -36,15 +37,16 @@ constexpr int kNotesPokesTab = 3;
 // Which handler a drop at this point of the window belongs to. The picture and its title
 // list are targets of their own that do nothing with a drop; so is the rest of the window
 // outside the tab control.
-Target targetAt(app::frmMain& main, QPoint pos) {
-    QWidget* w = main.childAt(pos);
+Target targetAt(shell::MainWindow& main, QPoint pos) {
+    QWidget* w = main.widget().childAt(pos);
     if (!w) return Target::None;
     PicturesPage& pics = main.pictures();
     if (w == pics.picDestination || pics.picDestination->isAncestorOf(w) || w == pics.cboPics ||
         pics.cboPics->isAncestorOf(w))
         return Target::None;
     if (w == pics.fraPics || pics.fraPics->isAncestorOf(w)) return Target::Frame;
-    if (w == main.tabGames || main.tabGames->isAncestorOf(w)) return Target::Tab;
+    QTabWidget* tabs = &main.tabControl();
+    if (w == tabs || tabs->isAncestorOf(w)) return Target::Tab;
     return Target::None;
 }
 
@@ -94,29 +96,29 @@ void acceptWithoutMove(QDropEvent* event) {
     }
 }
 
-void info(app::frmMain& main, const QString& text, const QString& title) {
+void info(shell::MainWindow& main, const QString& text, const QString& title) {
     main.prompts().message(text, title, ui::Buttons::Ok, ui::Icon::Information);
 }
-void critical(app::frmMain& main, const QString& text, const QString& title) {
+void critical(shell::MainWindow& main, const QString& text, const QString& title) {
     main.prompts().message(text, title, ui::Buttons::Ok, ui::Icon::Critical);
 }
 
-// The selected saved game's ID; empty, after saying so, when there is none.
-QString gameForDrop(app::frmMain& main) {
-    QString id = main.selectedGameTag();
-    if (id.isEmpty())
+// The selected saved game's ID; 0, after saying so, when there is none.
+qint64 gameForDrop(shell::MainWindow& main) {
+    const qint64 id = main.selectedGameId();
+    if (id == 0)
         info(main, QStringLiteral("Please select a saved game before dropping files onto it."),
              QStringLiteral("No Game Selected"));
     return id;
 }
 
-bool addDroppedImage(app::frmMain& main, const QString& path) {
-    const QString gameId = gameForDrop(main);
-    return !gameId.isEmpty() && main.pictures().addPicture(gameId, path);
+bool addDroppedImage(shell::MainWindow& main, const QString& path) {
+    const qint64 gameId = gameForDrop(main);
+    return gameId != 0 && main.pictures().addPicture(gameId, path);
 }
 
 // Adds the pokes of a .POK file to the game, then shows them on the Notes/Pokes tab.
-bool addDroppedPokes(app::frmMain& main, const QString& gameId, const QString& path) {
+bool addDroppedPokes(shell::MainWindow& main, qint64 gameId, const QString& path) {
     const std::optional<std::vector<spectrum::PokeRow>> rows = spectrum::readPokFile(path);
     if (!rows) {
         critical(main, QStringLiteral("Not a valid .POK file."),
@@ -125,7 +127,7 @@ bool addDroppedPokes(app::frmMain& main, const QString& gameId, const QString& p
     }
     PokesAdded counts;
     try {
-        counts = addPokes(general::connection(), gameId.toLongLong(), *rows);
+        counts = addPokes(general::connection(), gameId, *rows);
     } catch (const db::DbError& e) {
         critical(main,
                  QStringLiteral("There was an error whilst adding the pokes. ") + e.description,
@@ -133,7 +135,7 @@ bool addDroppedPokes(app::frmMain& main, const QString& gameId, const QString& p
         return false;
     }
     main.setCurrentTab(kNotesPokesTab);
-    main.notesPokes().Load_Pokes(gameId);
+    main.notesPokes().Load_Pokes(QString::number(gameId));
     info(main,
          QStringLiteral("Pokes added from %1: %2\nAlready present, skipped: %3")
              .arg(QFileInfo(path).fileName())
@@ -143,7 +145,7 @@ bool addDroppedPokes(app::frmMain& main, const QString& gameId, const QString& p
     return true;
 }
 
-bool dropOnFrame(app::frmMain& main, const Dropped& d) {
+bool dropOnFrame(shell::MainWindow& main, const Dropped& d) {
     if (d.paths.size() >= 2) {
         info(main, QStringLiteral("Please drag only one item at a time."),
              QStringLiteral("One Item Only"));
@@ -165,7 +167,7 @@ bool dropOnFrame(app::frmMain& main, const Dropped& d) {
     return addDroppedImage(main, d.paths[0]);
 }
 
-bool dropOnTab(app::frmMain& main, const Dropped& d) {
+bool dropOnTab(shell::MainWindow& main, const Dropped& d) {
     if (d.paths.size() >= 2) {
         info(main, QStringLiteral("Please drag items one at a time only."),
              QStringLiteral("One Item Only"));
@@ -182,7 +184,7 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
     if (d.paths.isEmpty()) return imageFromElsewhere();
 
     const QString f = d.paths[0];
-    if (isImageFile(f)) {
+    if (spectrum::isImageFile(f)) {
         if (!d.fromFileManager) return imageFromElsewhere();
         return addDroppedImage(main, f);
     }
@@ -204,14 +206,14 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
             QStringLiteral("ROM Error"));
         return false;
     }
-    const QString gameId = gameForDrop(main);
-    if (gameId.isEmpty()) return false;
+    const qint64 gameId = gameForDrop(main);
+    if (gameId == 0) return false;
     if (pokes) return addDroppedPokes(main, gameId, f);
     try {
         general::connection().execute(
             QStringLiteral("UPDATE Game SET %1=? WHERE ID =?;")
                 .arg(QLatin1String(emulators::romRow(romType - 1).column)),
-            {f, gameId.toLongLong()});
+            {f, gameId});
     } catch (const db::DbError& e) {
         critical(main,
                  QStringLiteral("There was an error whilst storing the game file. ") +
@@ -221,7 +223,7 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
     }
     main.files().romBox(romType - 1)->setText(f);
     main.prompts().message(QStringLiteral("Game: ") + f + QStringLiteral(" added to ") +
-                               main.selectedGame()->title,
+                               main.lvwGame()->game(main.iSelected_Item()).title,
                            QString(), ui::Buttons::Ok, ui::Icon::None);
     return true;
 }
@@ -229,7 +231,7 @@ bool dropOnTab(app::frmMain& main, const Dropped& d) {
 // Hands drags over the window's own widgets to the window, at the same point.
 class DropRouter : public QObject {
 public:
-    DropRouter(app::frmMain& main, QObject* owner) : QObject(owner), main_(main) {}
+    DropRouter(shell::MainWindow& main, QObject* owner) : QObject(owner), main_(main) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -238,16 +240,18 @@ protected:
             return false;
         if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (w == &main_ || !main_.isAncestorOf(w)) return false;
+        QWidget& window = main_.widget();
+        if (w == &window || !window.isAncestorOf(w)) return false;
         auto* e = static_cast<QDropEvent*>(event);
         if (e->source()) return false; // drags within the program keep their own meaning
         // Text (a web address too) dragged onto a text box is simply text for that box;
         // only drags that bring files are the window's business.
         if (!carriesFiles(e->mimeData())) return false;
-        const QPoint pos = w->mapTo(&main_, e->position().toPoint());
+        const QPoint pos = w->mapTo(&window, e->position().toPoint());
         if (type == QEvent::Drop) {
             QDropEvent copy(pos, e->possibleActions(), e->mimeData(), e->buttons(), e->modifiers());
-            drop(main_, &copy);
+            // An event filter is a frame of the toolkit's too: the drop's handler is guarded.
+            shell::guard(main_.prompts(), [&] { drop(main_, &copy); });
             e->setDropAction(copy.dropAction());
             e->setAccepted(copy.isAccepted());
         } else {
@@ -266,27 +270,27 @@ protected:
     }
 
 private:
-    app::frmMain& main_;
+    shell::MainWindow& main_;
 };
 
 } // namespace
 
 bool DragImageFileCheck(const QString& path) {
-    return isImageFile(path);
+    return spectrum::isImageFile(path);
 }
 
-void dragEnter(app::frmMain&, QDragEnterEvent* event) {
+void dragEnter(shell::MainWindow&, QDragEnterEvent* event) {
     acceptWithoutMove(event);
 }
 
-void dragMove(app::frmMain& main, QDragMoveEvent* event) {
+void dragMove(shell::MainWindow& main, QDragMoveEvent* event) {
     if (targetAt(main, event->position().toPoint()) == Target::None)
         event->ignore();
     else
         acceptWithoutMove(event);
 }
 
-void drop(app::frmMain& main, QDropEvent* event) {
+void drop(shell::MainWindow& main, QDropEvent* event) {
     const Target target = targetAt(main, event->position().toPoint());
     bool taken = false;
     if (target == Target::Frame)
@@ -299,7 +303,7 @@ void drop(app::frmMain& main, QDropEvent* event) {
         event->ignore();
 }
 
-void routeDropsToWindow(app::frmMain& main, QObject* owner) {
+void routeDropsToWindow(shell::MainWindow& main, QObject* owner) {
     qApp->installEventFilter(new DropRouter(main, owner));
 }
 

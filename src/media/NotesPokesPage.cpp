@@ -1,9 +1,9 @@
 #include "media/NotesPokesPage.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "media/Pokes.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QGridLayout>
@@ -18,7 +18,7 @@
 
 namespace media {
 
-NotesPokesPage::NotesPokesPage(app::frmMain& main) : main_(main) {
+NotesPokesPage::NotesPokesPage(shell::MainWindow& main) : main_(main) {
     setObjectName(QStringLiteral("pageNotesPokes"));
 
     lvwPokes = new QTreeWidget(this);
@@ -67,7 +67,8 @@ NotesPokesPage::NotesPokesPage(app::frmMain& main) : main_(main) {
 
     connect(lvwPokes, &QTreeWidget::itemClicked, this, [this] { lvwPokes_ItemClick(); });
     for (int i = 0; i < 2; ++i)
-        connect(cmdPoke[i], &QPushButton::clicked, this, [this, i] { cmdPoke_Click(i); });
+        connect(cmdPoke[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdPoke_Click(i); }));
 }
 
 void NotesPokesPage::Load_Pokes(const QString& gameId) {
@@ -148,7 +149,7 @@ void NotesPokesPage::lvwPokes_ItemClick() {
 }
 
 void NotesPokesPage::cmdPoke_Click(int index) {
-    if (!main_.selectedGame()) {
+    if (main_.selectedGameId() == 0) {
         main_.prompts().message(QStringLiteral("Please Save the Game Details before adding Pokes."),
                                 QStringLiteral("Cannot Add Poke"), ui::Buttons::Ok,
                                 ui::Icon::Information);
@@ -177,7 +178,7 @@ void NotesPokesPage::cmdPoke_Click(int index) {
             }
         }
         Add_Poke(txtPoke->text().trimmed(), txtPokeDescription->text().trimmed(),
-                 main_.selectedGameTag().toLongLong(), true);
+                 main_.selectedGameId(), true);
         txtPoke->clear();
         txtPokeDescription->clear();
         return;

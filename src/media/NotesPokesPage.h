@@ -9,8 +9,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace media {
@@ -20,7 +20,7 @@ namespace media {
 class NotesPokesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit NotesPokesPage(app::frmMain& main);
+    explicit NotesPokesPage(shell::MainWindow& main);
 
     // Refills the poke list with the pokes of the game with this ID.
     void Load_Pokes(const QString& gameId);
@@ -43,7 +43,7 @@ private:
     void lvwPokes_ItemClick();
     void cmdPoke_Click(int index);
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
 };
 
 } // namespace media

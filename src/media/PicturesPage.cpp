@@ -1,11 +1,11 @@
 #include "media/PicturesPage.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "media/Drops.h"
-#include "media/ImageTypes.h"
 #include "reviews/FitPicture.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
+#include "spectrum/ImageTypes.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -17,12 +17,6 @@
 #include <QVBoxLayout>
 
 namespace media {
-
-namespace {
-QVariant idValue(const QString& gameId) {
-    return gameId.toLongLong();
-}
-} // namespace
 
 void PictureBox::setPicture(const QPixmap& picture) {
     picture_ = picture;
@@ -40,7 +34,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
     reviews::Fit_Picture(picture_, painter, QSizeF(size()));
 }
 
-PicturesPage::PicturesPage(app::frmMain& main) : main_(main) {
+PicturesPage::PicturesPage(shell::MainWindow& main) : main_(main) {
     setObjectName(QStringLiteral("pagePictures"));
     fraPics = new QGroupBox(QStringLiteral("Images"), this);
     fraPics->setObjectName(QStringLiteral("fraPics"));
@@ -60,9 +54,10 @@ PicturesPage::PicturesPage(app::frmMain& main) : main_(main) {
         cmdPics[i] = new QPushButton(QLatin1String(captions[i]), fraPics);
         cmdPics[i]->setObjectName(QStringLiteral("cmdPics(%1)").arg(i));
         cmdPics[i]->setToolTip(QLatin1String(tips[i]));
-        connect(cmdPics[i], &QPushButton::clicked, this, [this, i] { cmdPics_Click(i); });
+        connect(cmdPics[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdPics_Click(i); }));
     }
-    connect(cboPics, &QComboBox::activated, this, [this] { cboPics_Click(); });
+    connect(cboPics, &QComboBox::activated, this, main_.guarded([this] { cboPics_Click(); }));
 
     auto* frame = new QVBoxLayout(fraPics);
     frame->addWidget(cboPics);
@@ -87,15 +82,15 @@ void PicturesPage::reportError(const QString& text, const QString& title) {
 
 void PicturesPage::Load_Pic_Titles() {
     picDestination->clearPicture();
-    const QString gameId = main_.selectedGameTag();
-    if (gameId.isEmpty()) return;
+    const qint64 gameId = main_.selectedGameId();
+    if (gameId == 0) return;
     cboPics->clear();
     QStringList titles;
     try {
         db::Recordset rs = general::connection().openRecordset(
             QStringLiteral("SELECT * FROM Game INNER JOIN Pictures ON Game.PicID = Pictures.PicID "
                            "WHERE Game.PicID=? ORDER BY Pictures.rowid"),
-            {idValue(gameId)});
+            {gameId});
         for (; !rs.eof(); rs.moveNext())
             titles << rs.field(QStringLiteral("Title")).toString();
     } catch (const db::DbError& e) {
@@ -137,10 +132,10 @@ bool PicturesPage::Show_Picture() {
     try {
         db::Recordset rs = general::connection().openRecordset(
             QStringLiteral("SELECT * FROM Pictures WHERE PicID=? AND Title=?;"),
-            {idValue(main_.selectedGameTag()), title});
+            {main_.selectedGameId(), title});
         if (rs.eof()) return false;
-        main_.picPath = rs.field(QStringLiteral("Path")).toString();
-        if (loadPicture(main_.picPath, &error)) return true;
+        picPath = rs.field(QStringLiteral("Path")).toString();
+        if (loadPicture(picPath, &error)) return true;
     } catch (const db::DbError& e) {
         error = e.description;
     }
@@ -149,7 +144,7 @@ bool PicturesPage::Show_Picture() {
             QString(38, QLatin1Char(' ')) + QStringLiteral("Do you wish to delete this reference?"),
         QStringLiteral("Image: ") + title, ui::Buttons::YesNo, ui::Icon::None);
     if (answer == ui::Answer::Yes) {
-        const QString gameId = main_.selectedGameTag();
+        const qint64 gameId = main_.selectedGameId();
         Delete_Pic();
         Load_Pic_Titles();
         afterLastPicture(gameId);
@@ -161,7 +156,7 @@ bool PicturesPage::Delete_Pic() {
     try {
         general::connection().execute(
             QStringLiteral("DELETE FROM Pictures WHERE PicID=? AND Title=?;"),
-            {idValue(main_.selectedGameTag()), cboPics->currentText()});
+            {main_.selectedGameId(), cboPics->currentText()});
         return true;
     } catch (const db::DbError& e) {
         reportError(QStringLiteral("There was an error deleting the image. ") + e.description,
@@ -170,12 +165,12 @@ bool PicturesPage::Delete_Pic() {
     }
 }
 
-void PicturesPage::afterLastPicture(const QString& gameId) {
-    if (cboPics->count() > 0 || gameId.isEmpty()) return;
+void PicturesPage::afterLastPicture(qint64 gameId) {
+    if (cboPics->count() > 0 || gameId == 0) return;
     try {
         // No pictures left: the game no longer counts as one with images.
         general::connection().execute(QStringLiteral("UPDATE Game SET PicID=NULL WHERE ID=?;"),
-                                      {idValue(gameId)});
+                                      {gameId});
     } catch (const db::DbError& e) {
         reportError(QStringLiteral("There was an error whilst updating the game's images. ") +
                         e.description,
@@ -199,9 +194,9 @@ void PicturesPage::cmdPics_Click(int index) {
 }
 
 void PicturesPage::deleteClicked() {
-    const QString gameId = main_.selectedGameTag();
+    const qint64 gameId = main_.selectedGameId();
     // Titles left over from another game (none is selected now) are not this game's.
-    if (cboPics->currentText().isEmpty() || gameId.isEmpty()) {
+    if (cboPics->currentText().isEmpty() || gameId == 0) {
         reportError(QStringLiteral("A Picture must be selected before Pictures can be Deleted."),
                     QStringLiteral("Invalid Picture Delete"));
         return;
@@ -228,17 +223,16 @@ QString PicturesPage::askTitle() {
     return title;
 }
 
-bool PicturesPage::addPicture(const QString& gameId, const QString& path) {
+bool PicturesPage::addPicture(qint64 gameId, const QString& path) {
     const QString title = askTitle();
     const QString file = path.trimmed();
     try {
         db::Database& db = general::connection();
         // Both or neither: a game marked as having pictures must have one.
         db.transaction([&] {
-            db.execute(QStringLiteral("UPDATE Game SET PicID=? WHERE ID=?;"),
-                       {idValue(gameId), idValue(gameId)});
+            db.execute(QStringLiteral("UPDATE Game SET PicID=? WHERE ID=?;"), {gameId, gameId});
             db.execute(QStringLiteral("INSERT INTO Pictures (PicID,Path,Title) VALUES (?,?,?);"),
-                       {idValue(gameId), file, title});
+                       {gameId, file, title});
         });
     } catch (const db::DbError& e) {
         reportError(QStringLiteral("There was an error whilst adding the image. ") + e.description,
@@ -254,28 +248,28 @@ bool PicturesPage::addPicture(const QString& gameId, const QString& path) {
 }
 
 void PicturesPage::addClicked() {
-    const QString gameId = main_.selectedGameTag();
-    if (gameId.isEmpty()) {
+    const qint64 gameId = main_.selectedGameId();
+    if (gameId == 0) {
         reportError(QStringLiteral("A game must be selected before Pictures can be added."),
                     QStringLiteral("Invalid Picture Add"));
         return;
     }
     const QString file = main_.prompts().openFile(
-        imageFileFilter(), general::Get_Default_Image_Path(main_.prompts()), QString());
+        spectrum::imageFileFilter(), general::Get_Default_Image_Path(main_.prompts()), QString());
     if (file.trimmed().isEmpty()) return;
     addPicture(gameId, file);
 }
 
 void PicturesPage::editClicked() {
-    const QString gameId = main_.selectedGameTag();
+    const qint64 gameId = main_.selectedGameId();
     const QString oldTitle = cboPics->currentText();
-    if (oldTitle.isEmpty() || gameId.isEmpty()) {
+    if (oldTitle.isEmpty() || gameId == 0) {
         reportError(QStringLiteral("A Picture must be selected before it can be edited."),
                     QStringLiteral("Invalid Picture Edit"));
         return;
     }
     const QString file =
-        main_.prompts().openFile(imageFileFilter(), main_.picPath, QString()).trimmed();
+        main_.prompts().openFile(spectrum::imageFileFilter(), picPath, QString()).trimmed();
     if (file.isEmpty()) return;
     const QString title = askTitle();
     try {
@@ -283,9 +277,8 @@ void PicturesPage::editClicked() {
         db.transaction([&] {
             db.execute(
                 QStringLiteral("UPDATE Pictures SET Path=?,Title=? WHERE PicID=? AND Title=?;"),
-                {file, title, idValue(gameId), oldTitle});
-            db.execute(QStringLiteral("UPDATE Game SET PicID = ? WHERE ID=?;"),
-                       {idValue(gameId), idValue(gameId)});
+                {file, title, gameId, oldTitle});
+            db.execute(QStringLiteral("UPDATE Game SET PicID = ? WHERE ID=?;"), {gameId, gameId});
         });
     } catch (const db::DbError& e) {
         reportError(QStringLiteral("There was an error whilst editing the image. ") + e.description,

@@ -9,8 +9,8 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace media {
@@ -36,7 +36,7 @@ private:
 class PicturesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PicturesPage(app::frmMain& main);
+    explicit PicturesPage(shell::MainWindow& main);
 
     // Refills cboPics with the titles of the selected game's pictures and shows the first.
     void Load_Pic_Titles();
@@ -47,7 +47,7 @@ public:
 
     // Asks for a title until one is given, stores `path` as a new picture of the game and
     // shows it. Used by Add and by files dropped on the window.
-    bool addPicture(const QString& gameId, const QString& path);
+    bool addPicture(qint64 gameId, const QString& path);
 
     QGroupBox* fraPics = nullptr;
     QComboBox* cboPics = nullptr;
@@ -55,6 +55,8 @@ public:
     std::array<QPushButton*, 3> cmdPics{}; // Delete, Add, Edit
     // The image last loaded (kept off screen; picDestination paints it fitted).
     QPixmap picSource;
+    // The path of the picture last shown: Edit's file dialog starts there.
+    QString picPath;
 
 private:
     void cboPics_Click();
@@ -66,10 +68,10 @@ private:
     // Loads an image file into picSource and paints it; the reason when it cannot be read.
     bool loadPicture(const QString& path, QString* error = nullptr);
     // A game left without pictures no longer refers to any, and its picture area goes.
-    void afterLastPicture(const QString& gameId);
+    void afterLastPicture(qint64 gameId);
     void reportError(const QString& text, const QString& title);
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
 };
 
 } // namespace media

@@ -1,8 +1,8 @@
 #include "records/ControlsPage.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,7 +13,7 @@
 
 namespace records {
 
-ControlsPage::ControlsPage(app::frmMain& main) : main_(main) {
+ControlsPage::ControlsPage(shell::MainWindow& main) : main_(main) {
     setObjectName(QStringLiteral("pageControls"));
     txtKeys = new QPlainTextEdit(this);
     txtKeys->setObjectName(QStringLiteral("txtKeys"));
@@ -39,10 +39,10 @@ ControlsPage::ControlsPage(app::frmMain& main) : main_(main) {
 }
 
 void ControlsPage::Load_Joysticks() {
-    const QString tag = main_.selectedGameTag();
-    if (main_.iSelected_Item == 0 || tag.isEmpty()) return;
+    const qint64 id = main_.selectedGameId();
+    if (id == 0) return;
     db::Recordset rs = general::connection().openRecordset(
-        QStringLiteral("SELECT JoystickCode FROM Game WHERE ID=?;"), {tag.toLongLong()});
+        QStringLiteral("SELECT JoystickCode FROM Game WHERE ID=?;"), {id});
     if (rs.eof()) return;
     showJoysticks(rs.field(QStringLiteral("JoystickCode")).toString());
 }

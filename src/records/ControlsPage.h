@@ -6,8 +6,8 @@
 class QCheckBox;
 class QPlainTextEdit;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace records {
@@ -16,7 +16,7 @@ namespace records {
 class ControlsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ControlsPage(app::frmMain& main);
+    explicit ControlsPage(shell::MainWindow& main);
 
     // Sets the seven boxes from the selected game's stored code.
     void Load_Joysticks();
@@ -29,7 +29,7 @@ public:
     std::array<QCheckBox*, 7> chkJoystick{};
 
 private:
-    app::frmMain& main_;
+    shell::MainWindow& main_;
 };
 
 } // namespace records

@@ -1,10 +1,11 @@
 #include "records/GameDetailsPage.h"
 
-#include "app/frmMain.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/TextLimit.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/MainWindow.h"
+#include "ui/ArrowIcon.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace records {
@@ -44,16 +44,25 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
     e->setMaxLength(maxLength);
     return e;
 }
+
+QPushButton* recordButton(QWidget* parent, int index, ui::Arrow arrow, const QString& tip) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QStringLiteral("cmdRecord(%1)").arg(index));
+    b->setIcon(ui::arrowIcon(arrow));
+    b->setToolTip(tip);
+    b->setFixedSize(28, 24);
+    return b;
+}
 } // namespace
 
-GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
+GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
     setObjectName(QStringLiteral("pageGameDetails"));
 
     txtFilter = new FilterBox(this);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
     txtFilter->setPlaceholderText(QStringLiteral("Title, publisher or author"));
     txtFilter->setClearButtonEnabled(true);
-    lvwGame = new GameListView(this);
+    lvwGame = new gamelist::GameListView(this);
     lvwGame->setObjectName(QStringLiteral("lvwGame"));
 
     txtGame = lineEdit(this, "txtGame", 50);
@@ -100,18 +109,45 @@ GameDetailsPage::GameDetailsPage(app::frmMain& main) : main_(main) {
     details->addLayout(side);
     layout->addLayout(details);
 
-    connect(cmdReload, &QPushButton::clicked, this, &GameDetailsPage::cmdReload_Click);
-    connect(lvwGame, &GameListView::itemClicked, this, &GameDetailsPage::lvwGame_ItemClick);
-    connect(lvwGame, &GameListView::itemChosenByKey, this, &GameDetailsPage::lvwGame_ItemClick);
-    connect(txtFilter, &QLineEdit::textChanged, this, &GameDetailsPage::txtFilter_Change);
+    buildRecordRow();
     wireGameList();
-    // Ctrl+F from anywhere in the main window.
-    auto* find = new QShortcut(QKeySequence::Find, &main_);
-    connect(find, &QShortcut::activated, this, [this] {
-        main_.setCurrentTab(0);
-        txtFilter->setFocus(Qt::ShortcutFocusReason);
-        txtFilter->selectAll();
-    });
+
+    connect(cmdReload, &QPushButton::clicked, this, main_.guarded([this] { cmdReload_Click(); }));
+    connect(lvwGame, &gamelist::GameListView::itemClicked, this,
+            main_.guarded([this](int item) { lvwGame_ItemClick(item); }));
+    connect(lvwGame, &gamelist::GameListView::itemChosenByKey, this,
+            main_.guarded([this](int item) { lvwGame_ItemClick(item); }));
+    connect(txtFilter, &QLineEdit::textChanged, this,
+            main_.guarded([this] { txtFilter_Change(); }));
+    for (int i = 0; i < int(cmdRecord.size()); ++i)
+        connect(cmdRecord[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdRecord_Click(i); }));
+
+    limitLength(main_.controls().txtKeys, kLongTextLimit);
+    limitLength(main_.notesPokes().txtNotes, kLongTextLimit);
+    reviews::ReviewsPage& r = main_.reviews();
+    for (QPlainTextEdit* box : {r.txtCrashScore, r.txtSUScore, r.txtYSpecScore, r.txtYSincScore})
+        limitLength(box, kLongTextLimit);
+    // An empty page: no game, nothing changed.
+    markFieldsSaved();
+}
+
+void GameDetailsPage::buildRecordRow() {
+    cmdRecord[2] = recordButton(this, 2, ui::Arrow::First, QStringLiteral("First"));
+    cmdRecord[1] = recordButton(this, 1, ui::Arrow::Previous, QStringLiteral("Previous"));
+    cmdRecord[0] = recordButton(this, 0, ui::Arrow::Next, QStringLiteral("Next"));
+    cmdRecord[3] = recordButton(this, 3, ui::Arrow::Last, QStringLiteral("Last"));
+    auto counterBox = [this](const char* name) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QLatin1String(name));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        box->setFixedWidth(60);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    };
+    txtCurrentRec = counterBox("txtCurrentRec");
+    txtTotalRec = counterBox("txtTotalRec");
 }
 
 void FilterBox::keyPressEvent(QKeyEvent* event) {
@@ -123,29 +159,18 @@ void FilterBox::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void GameDetailsPage::wireMainWindow() {
-    for (int i = 0; i < int(main_.cmdRecord.size()); ++i)
-        connect(main_.cmdRecord[i], &QPushButton::clicked, this, [this, i] { cmdRecord_Click(i); });
-    // Search (index 4) belongs to the search window.
-    for (int i = 0; i < 4; ++i)
-        connect(main_.cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
-
-    limitLength(main_.controls().txtKeys, kLongTextLimit);
-    limitLength(main_.notesPokes().txtNotes, kLongTextLimit);
-    reviews::ReviewsPage& r = main_.reviews();
-    for (QPlainTextEdit* box : {r.txtCrashScore, r.txtSUScore, r.txtYSpecScore, r.txtYSincScore})
-        limitLength(box, kLongTextLimit);
+void GameDetailsPage::focusFilter() {
+    main_.setCurrentTab(0);
+    txtFilter->setFocus(Qt::ShortcutFocusReason);
+    txtFilter->selectAll();
 }
 
 void GameDetailsPage::cmdReload_Click() {
+    if (!leaveShownGame()) return;
+    // Load_All shows the first game with the title line naming it; the filter it empties
+    // would otherwise leave its own words there.
     main_.Load_All();
-    if (main_.Has_Games()) {
-        main_.iSelected_Item = 1;
-        Put_Game();
-        lvwGame->setFocus();
-    } else {
-        main_.iSelected_Item = 0;
-    }
+    if (lvwGame->count() > 0) lvwGame->setFocus();
 }
 
 } // namespace records

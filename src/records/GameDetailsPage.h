@@ -1,20 +1,22 @@
 #pragma once
 
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 
 #include <QLineEdit>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <array>
 #include <optional>
 
 class QComboBox;
 class QPushButton;
 
-namespace app {
-class frmMain;
-}
 namespace db {
 class Recordset;
+}
+namespace shell {
+class MainWindow;
 }
 
 namespace records {
@@ -30,26 +32,35 @@ protected:
 };
 
 // Tab "Game Details": the filter box and the game list with the shown game's title,
-// publisher, authors, type, year, price and language, and the Reload button. Its procedures
-// also fill the lookup and issue lists, show a game across the first four tabs, and add, save
-// and delete games through the main window's action buttons.
+// publisher, authors, type, year, price and language, and the Reload button; also the record
+// row under the tabs (the main window places it). Its procedures fill the lookup and issue
+// lists, show a game across the first four tabs (it keeps the selected game for the main
+// window), and add, save and delete games through the main window's action buttons.
 class GameDetailsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit GameDetailsPage(app::frmMain& main);
+    explicit GameDetailsPage(shell::MainWindow& main);
 
-    // Connects the main window's record and action buttons; called once the window has
-    // built every control.
-    void wireMainWindow();
+    // --- The selected game; the main window answers shell::MainWindow with these ---
 
-    // Game list.
+    qint64 selectedGameId() const { return selectedId_; }
+    int iSelected_Item() const;
+    bool showGame(qint64 id);
+    bool leaveShownGame();
+    // True when the fields differ from the game as it was shown, saved or cleared.
+    bool fieldsChanged() const;
+
+    // --- Game list ---
+
     bool Load_All_Games();
     void Add_Games_Listview(db::Recordset& recset);
     void Show_Record_Counts();
-    void Select_Game();
     void Remove_Selected_Game();
-    void lvwGame_ItemClick(int item);
+    // A click (or the keyboard) on list item `item`: shows its game, once the shown game may
+    // be left. False when it is not shown.
+    bool lvwGame_ItemClick(int item);
     void cmdRecord_Click(int index);
+    void cmdReload_Click();
     // Empties the list and, without refilling it, the filter box: whatever fills the list
     // next (a load, a search) fills it unfiltered.
     void clearGameList();
@@ -57,9 +68,14 @@ public:
     void txtFilter_Change();
     // What the game list's other columns show of a game (type, machine, marks), read again
     // after a change; none when it cannot be read.
-    std::optional<ListedDetails> listedDetails(qint64 id);
+    std::optional<gamelist::ListedDetails> listedDetails(qint64 id);
+    // Ctrl+F: the cursor into the filter box, its text selected.
+    void focusFilter();
+    // Shows the first game of the list, or clears the fields of an empty list.
+    void showFirstGame();
 
-    // Lookup and issue lists.
+    // --- Lookup and issue lists ---
+
     void Clear_Lookup_Lists();
     void Load_All_Publishers();
     void Load_All_Authors();
@@ -74,12 +90,14 @@ public:
     qint64 Get_YSpec_Issue_Code();
     qint64 Get_YSinc_Issue_Code();
 
-    // The shown game.
-    void Put_Game();
+    // Empties the detail fields; no game is selected afterwards.
     void Clear_Game_Fields();
 
-    // Editing: Save, Delete, Add and Cancel (cmdAction(0..3)).
+    // --- Editing: Save, Delete, Add and Cancel (cmdAction(0..3)) ---
+
     void cmdAction_Click(int index);
+    // Save as the button does, with its checks and boxes; true when the game was saved.
+    bool Save();
     bool Validate_Game();
     // "New" inserts the fields as a new game, any other word updates the selected game.
     bool Save_Game(const QString& mode);
@@ -88,7 +106,7 @@ public:
     bool Delete_Game();
 
     FilterBox* txtFilter = nullptr;
-    GameListView* lvwGame = nullptr;
+    gamelist::GameListView* lvwGame = nullptr;
     QLineEdit* txtGame = nullptr;
     QComboBox* cboPublisher = nullptr;
     QComboBox* cboAuthor = nullptr;
@@ -98,22 +116,39 @@ public:
     QComboBox* cboLanguage = nullptr;
     QPushButton* cmdReload = nullptr;
 
+    // The record row: first, previous, next, last and the counters.
+    std::array<QPushButton*, 4> cmdRecord{}; // 0 next, 1 previous, 2 first, 3 last
+    QLineEdit* txtCurrentRec = nullptr;
+    QLineEdit* txtTotalRec = nullptr;
+
 private:
-    void cmdReload_Click();
-    void saveClicked();
-    void deleteClicked();
-    // Fills a combo box on "Game Details", else the Administer list.
-    void loadNames(const QString& sql, const QString& nameColumn, const QString& codeColumn,
-                   QComboBox* combo);
+    void buildRecordRow();
+    // Reads the game's row and fills every detail control; false (after its box) when the
+    // catalogue has no such game. Nothing changes when the row cannot be read.
+    bool Put_Game(qint64 id);
+    // After a failed show: no game, empty fields, Save off.
+    void dropShownGame();
+    void Set_Title_Line(int item);
     qint64 issueCode(int magazine);
+    void deleteClicked();
+    // The values of every field Save stores, as shown.
+    QStringList fieldValues() const;
+    void setFieldValues(const QStringList& values);
+    // The fields as they are now count as unchanged.
+    void markFieldsSaved();
     void wireGameList();
     void loadListedExtras();
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
+    // The game whose fields are on screen; 0 for none. Its list position is cached.
+    qint64 selectedId_ = 0;
+    mutable int selectedItem_ = 0;
+    // The fields as the game was shown, saved or cleared.
+    QStringList shownFields_;
+    // The filter box's text the list was last filled by.
+    QString filterText_;
     // The ID the last "New" save's INSERT produced: the new game's list item carries it.
     qint64 insertedId_ = 0;
-    // The game shown while the list is being ordered.
-    qint64 shownBeforeOrder_ = 0;
 };
 
 } // namespace records

@@ -1,13 +1,13 @@
 // Adding, saving, cancelling and deleting games: the action buttons Save, Delete, Add, Cancel.
 #include "records/GameDetailsPage.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
@@ -34,21 +34,21 @@ QString T(const QPlainTextEdit* box) {
 void GameDetailsPage::cmdAction_Click(int index) {
     switch (index) {
     case 0:
-        saveClicked();
+        Save();
         break;
     case 1:
         deleteClicked();
         break;
     case 2: // Add: the fields now hold a new game
-        main_.iSelected_Item = 0;
+        if (!leaveShownGame()) return;
         main_.Set_Action_Buttons(QStringLiteral("10011"));
         main_.Set_Picture_Buttons(QStringLiteral("000"));
         Set_Default_Issues();
         Clear_Game_Fields();
         break;
-    case 3: // Cancel
-        main_.Set_Action_Buttons(main_.Has_Games() ? QStringLiteral("00111")
-                                                   : QStringLiteral("11111"));
+    case 3: // Cancel: the edits go, and with the fields the selected game
+        main_.Set_Action_Buttons(lvwGame->count() > 0 ? QStringLiteral("00111")
+                                                      : QStringLiteral("11111"));
         Clear_Game_Fields();
         break;
     }
@@ -105,14 +105,15 @@ bool GameDetailsPage::Validate_Game() {
     return true;
 }
 
-void GameDetailsPage::saveClicked() {
-    if (!Validate_Game()) return;
+bool GameDetailsPage::Save() {
+    if (!Validate_Game()) return false;
     main_.Set_Action_Buttons(QStringLiteral("00001"));
     auto notSaved = [this] {
         main_.prompts().message(QStringLiteral("Game Not Saved"), QStringLiteral("Not Saved"),
                                 ui::Buttons::Ok, ui::Icon::Information);
+        return false;
     };
-    if (main_.iSelected_Item > 0) {
+    if (selectedId_ > 0) {
         if (!Save_Game(QStringLiteral("Edit"))) return notSaved();
         main_.Set_Action_Buttons(QStringLiteral("10101"));
         Update_Game_List(QStringLiteral("Edit"));
@@ -124,13 +125,15 @@ void GameDetailsPage::saveClicked() {
         Update_Game_List(QStringLiteral("New"));
         Show_Record_Counts();
     }
+    markFieldsSaved();
+    return true;
 }
 
 bool GameDetailsPage::Save_Game(const QString& mode) {
     const bool insert = mode == QLatin1String("New");
-    // An update needs a game to update: an index outside the list names none.
-    const QString id = main_.selectedGameTag();
-    if (!insert && id.isEmpty()) return false;
+    // An update needs a game to update: the one whose fields these are.
+    const qint64 id = selectedId_;
+    if (!insert && id == 0) return false;
 
     db::Database& db = general::connection();
     try {
@@ -189,7 +192,7 @@ bool GameDetailsPage::Save_Game(const QString& mode) {
                 {T(txtGame), names[0].code, names[1].code, T(txtYear), T(txtPrice), crash,
                  sinclairUser, yourSinclair, yourSpectrum, keys, joysticks, names[2].code, notes,
                  names[3].code, T(r.txtCrashScore), T(r.txtSUScore), T(r.txtYSincScore),
-                 T(r.txtYSpecScore), id.toLongLong()});
+                 T(r.txtYSpecScore), id});
         }
         return true;
     } catch (const db::DbError& e) {
@@ -202,10 +205,9 @@ bool GameDetailsPage::Save_Game(const QString& mode) {
 
 void GameDetailsPage::Update_Game_List(const QString& mode) {
     if (mode == QLatin1String("Edit")) {
-        const QString tag = main_.selectedGameTag();
-        if (tag.isEmpty()) return;
-        lvwGame->games().updateGame({tag.toLongLong(), T(txtGame), T(cboPublisher), T(txtYear)},
-                                    T(cboAuthor), listedDetails(tag.toLongLong()));
+        if (selectedId_ == 0) return;
+        lvwGame->games().updateGame({selectedId_, T(txtGame), T(cboPublisher), T(txtYear)},
+                                    T(cboAuthor), listedDetails(selectedId_));
         return;
     }
     // The highest ID of the table may be another writer's row: take the one our INSERT made.
@@ -213,7 +215,9 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
     // changes.
     lvwGame->games().appendNewGame({insertedId_, T(txtGame), T(cboPublisher), T(txtYear)},
                                    T(cboAuthor), listedDetails(insertedId_));
-    main_.iSelected_Item = lvwGame->count();
+    // The fields now hold the game just saved, last in the list.
+    selectedId_ = insertedId_;
+    selectedItem_ = lvwGame->count();
 }
 
 void GameDetailsPage::deleteClicked() {
@@ -234,22 +238,20 @@ void GameDetailsPage::deleteClicked() {
     prompts.message(QStringLiteral("Record Deleted."), QStringLiteral("Deleted"), ui::Buttons::Ok,
                     ui::Icon::Information);
     Remove_Selected_Game();
-    Clear_Game_Fields();
-    main_.Set_Action_Buttons(QStringLiteral("00101"));
     // The deleted game's place now holds its neighbour: no game is selected until the user
     // picks one, so nothing meant for the deleted game lands on another.
-    main_.iSelected_Item = 0;
+    Clear_Game_Fields();
+    main_.Set_Action_Buttons(QStringLiteral("00101"));
     lvwGame->selectItem(0);
     Show_Record_Counts();
 }
 
 bool GameDetailsPage::Delete_Game() {
-    const QString tag = main_.selectedGameTag();
-    if (tag.isEmpty()) return false;
+    if (selectedId_ == 0) return false;
     try {
         // The game's pokes and pictures stay where they are.
         general::connection().execute(QStringLiteral("DELETE FROM Game WHERE ID=?;"),
-                                      {tag.toLongLong()});
+                                      {selectedId_});
         return true;
     } catch (const db::DbError& e) {
         main_.prompts().message(e.description, QStringLiteral("Delete Error"), ui::Buttons::Ok,

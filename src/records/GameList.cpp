@@ -1,13 +1,12 @@
 // Filling the game list, the lookup lists and the issue lists; stepping through the list.
 #include "records/GameDetailsPage.h"
 
-#include "admin/AdministerPage.h"
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Fold.h"
 #include "emulators/FilesPage.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/BusyCursor.h"
 
 #include <QComboBox>
@@ -23,8 +22,8 @@ namespace records {
 namespace {
 
 // The file paths of games for the Files column; no IDs: every game that has a path.
-std::vector<GamePaths> gamePaths(const std::vector<qint64>& ids) {
-    std::vector<GamePaths> out;
+std::vector<gamelist::GamePaths> gamePaths(const std::vector<qint64>& ids) {
+    std::vector<gamelist::GamePaths> out;
     auto read = [&out](db::Recordset rs) {
         for (; !rs.eof(); rs.moveNext())
             out.push_back({rs.integer(0), {rs.text(1), rs.text(2), rs.text(3), rs.text(4)}});
@@ -62,9 +61,9 @@ std::vector<GamePaths> gamePaths(const std::vector<qint64>& ids) {
 
 // Type, machine and marks from `first` on: TypeCode, Machine, Favourite, Rating (-1 for none),
 // LastPlayed.
-ListedExtra readExtra(const db::Recordset& rs, int first, const QHash<qint64, int>& types,
-                      GameListModel& list) {
-    ListedExtra extra;
+gamelist::ListedExtra readExtra(const db::Recordset& rs, int first, const QHash<qint64, int>& types,
+                                gamelist::GameListModel& list) {
+    gamelist::ListedExtra extra;
     extra.type = rs.field(first).isNull() ? -1 : types.value(rs.integer(first), -1);
     extra.machine = list.addLabel(rs.utf8(first + 1));
     extra.favourite = rs.integer(first + 2) != 0;
@@ -76,7 +75,7 @@ ListedExtra readExtra(const db::Recordset& rs, int first, const QHash<qint64, in
 } // namespace
 
 void GameDetailsPage::loadListedExtras() {
-    GameListModel& list = lvwGame->games();
+    gamelist::GameListModel& list = lvwGame->games();
     try {
         ui::BusyCursor busy;
         db::Database& db = general::connection();
@@ -97,7 +96,7 @@ void GameDetailsPage::loadListedExtras() {
 
 bool GameDetailsPage::Load_All_Games() {
     db::Database& db = general::connection();
-    GameListModel& list = lvwGame->games();
+    gamelist::GameListModel& list = lvwGame->games();
     list.setPathSource(gamePaths);
     const qint64 expected =
         db.openRecordset(QStringLiteral("SELECT count(*) FROM Game;")).field(0).toInt64();
@@ -132,7 +131,7 @@ bool GameDetailsPage::Load_All_Games() {
     };
     for (; !rs.eof(); rs.moveNext())
         list.addGame(rs.integer(0), rs.utf8(1), rs.utf8(2), name(3, publishers), name(4, authors),
-                     extras ? readExtra(rs, 5, types, list) : ListedExtra());
+                     extras ? readExtra(rs, 5, types, list) : gamelist::ListedExtra());
     rs.close();
     // The title index gives the engine's order of the titles without touching the table.
     std::vector<qint64> byTitle;
@@ -147,7 +146,7 @@ bool GameDetailsPage::Load_All_Games() {
     return true;
 }
 
-std::optional<ListedDetails> GameDetailsPage::listedDetails(qint64 id) {
+std::optional<gamelist::ListedDetails> GameDetailsPage::listedDetails(qint64 id) {
     // The game is saved already: a failure here only leaves these columns as they were.
     try {
         db::Recordset rs = general::connection().openRecordset(
@@ -156,7 +155,7 @@ std::optional<ListedDetails> GameDetailsPage::listedDetails(qint64 id) {
                            "Game.TypeCode WHERE Game.ID=?;"),
             {id});
         if (rs.eof()) return std::nullopt;
-        ListedDetails details;
+        gamelist::ListedDetails details;
         details.type = rs.text(0);
         details.machine = rs.text(1);
         details.favourite = rs.integer(2) != 0;
@@ -170,18 +169,15 @@ std::optional<ListedDetails> GameDetailsPage::listedDetails(qint64 id) {
 }
 
 void GameDetailsPage::wireGameList() {
-    connect(&lvwGame->games(), &GameListModel::extrasWanted, this,
-            &GameDetailsPage::loadListedExtras);
+    connect(&lvwGame->games(), &gamelist::GameListModel::extrasWanted, this,
+            main_.guarded([this] { loadListedExtras(); }));
     // Ordering the list moves the shown game's item: the selection and the record counter go
     // with it.
-    auto* model = &lvwGame->games();
-    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
-            [this] { shownBeforeOrder_ = lvwGame->id(main_.iSelected_Item); });
-    connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
-        if (shownBeforeOrder_ == 0) return;
-        main_.iSelected_Item = lvwGame->findId(shownBeforeOrder_);
-        shownBeforeOrder_ = 0;
-        lvwGame->scrollToItem(main_.iSelected_Item);
+    connect(&lvwGame->games(), &QAbstractItemModel::layoutChanged, this, [this] {
+        const int item = iSelected_Item();
+        if (item == 0) return;
+        lvwGame->selectItem(item);
+        lvwGame->scrollToItem(item);
         Show_Record_Counts();
     });
 }
@@ -191,7 +187,7 @@ void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
     const int publisher = recset.indexOf(QStringLiteral("PublisherName"));
     const int year = recset.indexOf(QStringLiteral("Year"));
     const int id = recset.indexOf(QStringLiteral("ID"));
-    QList<ListedGame> games;
+    QList<gamelist::ListedGame> games;
     QStringList titles;
     for (; !recset.eof(); recset.moveNext()) {
         games.append({recset.field(id).toInt64(), recset.text(game), recset.text(publisher),
@@ -206,97 +202,97 @@ void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
 void GameDetailsPage::Show_Record_Counts() {
     const int count = lvwGame->count();
     if (count > 0) {
-        main_.txtCurrentRec->setText(QString::number(main_.iSelected_Item));
-        main_.txtTotalRec->setText(QString::number(count));
+        txtCurrentRec->setText(QString::number(iSelected_Item()));
+        txtTotalRec->setText(QString::number(count));
     } else {
-        main_.txtCurrentRec->setText(QStringLiteral("0"));
-        main_.txtTotalRec->setText(QStringLiteral("0"));
+        txtCurrentRec->setText(QStringLiteral("0"));
+        txtTotalRec->setText(QStringLiteral("0"));
     }
-}
-
-void GameDetailsPage::Select_Game() {
-    const int item = main_.iSelected_Item;
-    if (item < 1 || item > lvwGame->count()) return;
-    lvwGame->scrollToItem(item);
-    lvwGame->selectItem(item);
-    lvwGame->setFocus();
-    Put_Game();
-    main_.Set_Title_Line(item);
-    Show_Record_Counts();
 }
 
 void GameDetailsPage::Remove_Selected_Game() {
-    lvwGame->games().removeItem(main_.iSelected_Item);
+    lvwGame->games().removeItem(iSelected_Item());
 }
 
-void GameDetailsPage::lvwGame_ItemClick(int item) {
-    if (item < 1 || item > lvwGame->count()) return;
-    main_.iSelected_Item = item;
-    // The emulators page follows this index to the game's default.
-    main_.files().cboEmulator->setCurrentIndex(0);
-    if (main_.iSelected_Item > 0) {
-        main_.Set_Title_Line(item);
-        Put_Game();
+bool GameDetailsPage::lvwGame_ItemClick(int item) {
+    const qint64 id = lvwGame->id(item);
+    if (id == 0) return false;
+    if (!leaveShownGame()) {
+        // The toolkit has marked the item clicked: mark the game still shown instead.
+        lvwGame->selectItem(iSelected_Item());
+        return false;
     }
-    Show_Record_Counts();
+    // The emulators page follows the selection to the game's default.
+    main_.files().cboEmulator->setCurrentIndex(0);
+    if (!showGame(id)) return false;
     main_.Set_Action_Buttons(QStringLiteral("11111"));
     main_.Set_Picture_Buttons(QStringLiteral("111"));
+    return true;
 }
 
 void GameDetailsPage::clearGameList() {
     const QSignalBlocker quiet(txtFilter);
     txtFilter->clear();
+    filterText_.clear();
     lvwGame->clear();
 }
 
 void GameDetailsPage::txtFilter_Change() {
     const QString filter = txtFilter->text();
+    if (!leaveShownGame()) {
+        // The user stays on the game: the box shows the words the list was filled by.
+        const QSignalBlocker quiet(txtFilter);
+        txtFilter->setText(filterText_);
+        return;
+    }
+    filterText_ = filter;
     // Emptying the filter keeps the game on show when the whole list holds it.
-    const qint64 shown = filter.trimmed().isEmpty() ? main_.selectedGameId().toLongLong() : 0;
+    const qint64 shown = filter.trimmed().isEmpty() ? selectedId_ : 0;
     lvwGame->games().showMatching(filter);
-    try {
-        const int kept = shown ? lvwGame->findId(shown) : 0;
-        if (kept > 0) {
-            main_.iSelected_Item = kept;
-            lvwGame->selectItem(kept);
-            lvwGame->scrollToItem(kept, QAbstractItemView::PositionAtCenter);
-        } else if (lvwGame->count() > 0) {
-            // As after a search with All Matches: the first game found is shown.
-            main_.iSelected_Item = 1;
-            lvwGame->selectItem(1);
-            lvwGame->scrollToItem(1);
-            Put_Game();
-        } else {
-            main_.iSelected_Item = 0;
-            Clear_Game_Fields();
-            main_.Set_Action_Buttons(QStringLiteral("00111"));
-            main_.lblTitle->setText(filter.trimmed().isEmpty()
-                                        ? QString()
-                                        : QStringLiteral("No games match the filter."));
-            Show_Record_Counts();
-            return;
-        }
-        main_.Set_Action_Buttons(QStringLiteral("11111"));
+    if (shown && lvwGame->findId(shown) > 0) {
+        const int kept = iSelected_Item();
+        lvwGame->selectItem(kept);
+        lvwGame->scrollToItem(kept, QAbstractItemView::PositionAtCenter);
         Show_Record_Counts();
-        main_.Set_Title_Line(main_.iSelected_Item);
-    } catch (const db::DbError& e) {
-        general::showError(main_.prompts(), e);
+        Set_Title_Line(kept);
+    } else if (lvwGame->count() > 0) {
+        // As after a search with All Matches: the first game found is shown.
+        lvwGame->scrollToItem(1);
+        if (!showGame(lvwGame->id(1))) return;
+    } else {
+        Clear_Game_Fields();
+        main_.Set_Action_Buttons(QStringLiteral("00111"));
+        main_.setTitleLine(
+            filter.trimmed().isEmpty() ? QString() : QStringLiteral("No games match the filter."));
+        Show_Record_Counts();
+        return;
+    }
+    main_.Set_Action_Buttons(QStringLiteral("11111"));
+}
+
+void GameDetailsPage::showFirstGame() {
+    if (lvwGame->count() > 0) {
+        showGame(lvwGame->id(1));
+    } else {
+        Clear_Game_Fields();
+        lvwGame->selectItem(0);
+        Show_Record_Counts();
     }
 }
 
 void GameDetailsPage::cmdRecord_Click(int index) {
-    const QString total = main_.txtTotalRec->text().trimmed();
-    const QString current = main_.txtCurrentRec->text().trimmed();
+    const QString total = txtTotalRec->text().trimmed();
+    const QString current = txtCurrentRec->text().trimmed();
     if (total == QLatin1String("0")) return;
     int target = 0;
     switch (index) {
     case 0: // next
         if (total == current) return;
-        target = main_.iSelected_Item + 1;
+        target = iSelected_Item() + 1;
         break;
     case 1: // previous
         if (current.toInt() <= 1) return;
-        target = main_.iSelected_Item - 1;
+        target = iSelected_Item() - 1;
         break;
     case 2: // first
         target = 1;
@@ -311,9 +307,12 @@ void GameDetailsPage::cmdRecord_Click(int index) {
     // outside the list.
     const int count = lvwGame->count();
     if (count == 0) return;
-    main_.iSelected_Item = std::clamp(target, 1, count);
-    Select_Game();
-    main_.cmdRecord[index]->setFocus();
+    const qint64 id = lvwGame->id(std::clamp(target, 1, count));
+    if (!leaveShownGame()) return;
+    const int item = lvwGame->findId(id);
+    lvwGame->scrollToItem(item);
+    lvwGame->setFocus();
+    if (showGame(id)) cmdRecord[index]->setFocus();
 }
 
 void GameDetailsPage::Clear_Lookup_Lists() {
@@ -324,54 +323,42 @@ void GameDetailsPage::Clear_Lookup_Lists() {
         c->clear();
 }
 
-void GameDetailsPage::loadNames(const QString& sql, const QString& nameColumn,
-                                const QString& codeColumn, QComboBox* combo) {
+namespace {
+// Fills a lookup box with its table's names in name order, keeping what the box shows.
+void loadNames(const QString& sql, const QString& nameColumn, QComboBox* combo) {
     ui::BusyCursor busy;
     db::Recordset rs = general::connection().openRecordset(sql);
-    if (main_.currentTabCaption() == QLatin1String("Game Details")) {
-        QStringList names;
-        for (; !rs.eof(); rs.moveNext())
-            names << rs.field(nameColumn).toString();
-        // The index gives the engine's A-to-Z letter-case order; names beyond it move here.
-        QStringList sorted = names;
-        db::putInNameOrder(sorted, names);
-        // addItems would replace the edit text; keep what the box shows.
-        QString shown = combo->currentText();
-        combo->addItems(sorted);
-        combo->setEditText(shown);
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
     QStringList names;
-    for (; !rs.eof(); rs.moveNext()) {
+    for (; !rs.eof(); rs.moveNext())
         names << rs.field(nameColumn).toString();
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, names.back());
-        item->setData(0, Qt::UserRole, rs.field(codeColumn).toInt64());
-        items.append(item);
-    }
-    db::putInNameOrder(items, names);
-    main_.administer().lvwSelect->addTopLevelItems(items);
+    // The index gives the engine's A-to-Z letter-case order; names beyond it move here.
+    QStringList sorted = names;
+    db::putInNameOrder(sorted, names);
+    // addItems would replace the edit text; keep what the box shows.
+    const QString shown = combo->currentText();
+    combo->addItems(sorted);
+    combo->setEditText(shown);
 }
+} // namespace
 
 void GameDetailsPage::Load_All_Publishers() {
     loadNames(QStringLiteral("SELECT * FROM Publishers ORDER BY PublisherName;"),
-              QStringLiteral("PublisherName"), QStringLiteral("PublisherCode"), cboPublisher);
+              QStringLiteral("PublisherName"), cboPublisher);
 }
 
 void GameDetailsPage::Load_All_Authors() {
     loadNames(QStringLiteral("SELECT * FROM Authors ORDER BY AuthorName;"),
-              QStringLiteral("AuthorName"), QStringLiteral("AuthorCode"), cboAuthor);
+              QStringLiteral("AuthorName"), cboAuthor);
 }
 
 void GameDetailsPage::Load_All_Types() {
     loadNames(QStringLiteral("SELECT * FROM Types ORDER BY Type;"), QStringLiteral("Type"),
-              QStringLiteral("TypeCode"), cboType);
+              cboType);
 }
 
 void GameDetailsPage::Load_All_Languages() {
     loadNames(QStringLiteral("SELECT * FROM Languages ORDER BY Language;"),
-              QStringLiteral("Language"), QStringLiteral("LanguageCode"), cboLanguage);
+              QStringLiteral("Language"), cboLanguage);
 }
 
 void GameDetailsPage::Load_Issue_Lists() {

@@ -1,14 +1,14 @@
 // The Cover and Reviews buttons of the Reviews tab.
 #include "reviews/ReviewsPage.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
-#include "media/ImageTypes.h"
 #include "reviews/Magazines.h"
 #include "reviews/frmImage.h"
 #include "reviews/frmReviews.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
+#include "spectrum/ImageTypes.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -87,7 +87,7 @@ void ReviewsPage::coverClick(int n) {
             return;
     }
 
-    const QString file = prompts.openFile(media::imageFileFilter(),
+    const QString file = prompts.openFile(spectrum::imageFileFilter(),
                                           general::Get_Default_Image_Path(prompts), QString());
     if (file.isEmpty()) return;
     QString error;
@@ -115,7 +115,7 @@ void ReviewsPage::showCover(int n, const QString& caption, const QString& path) 
         return;
     }
     if (n == 1) {
-        frmImage window(prompts, &main_);
+        frmImage window(prompts, &main_.widget());
         window.IssueType = n;
         window.sCaption = caption;
         window.Source = path;
@@ -123,7 +123,7 @@ void ReviewsPage::showCover(int n, const QString& caption, const QString& path) 
         if (window.Form_Load()) prompts.runModal(window);
         return;
     }
-    auto* window = new frmImage(prompts, &main_);
+    auto* window = new frmImage(prompts, &main_.widget());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->IssueType = n;
     window->sCaption = caption;

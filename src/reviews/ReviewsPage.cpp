@@ -1,6 +1,6 @@
 #include "reviews/ReviewsPage.h"
 
-#include "app/frmMain.h"
+#include "shell/MainWindow.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -46,7 +46,7 @@ QPixmap masthead(const QString& name, const QColor& band, const QColor& ink) {
 }
 } // namespace
 
-ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
+ReviewsPage::ReviewsPage(shell::MainWindow& main) : main_(main) {
     setObjectName(QStringLiteral("pageReviews"));
     struct Quadrant {
         const char* logo;
@@ -86,7 +86,8 @@ ReviewsPage::ReviewsPage(app::frmMain& main) : main_(main) {
         cmdCover[m + 4] = new QPushButton(QStringLiteral("Reviews"), this);
         cmdCover[m + 4]->setObjectName(QStringLiteral("cmdCover(%1)").arg(m + 4));
         for (int i : {m, m + 4})
-            connect(cmdCover[i], &QPushButton::clicked, this, [this, i] { cmdCover_Click(i); });
+            connect(cmdCover[i], &QPushButton::clicked, this,
+                    main_.guarded([this, i] { cmdCover_Click(i); }));
 
         auto* issue = new QComboBox(this);
         issue->setObjectName(QLatin1String(q.issue));

@@ -9,8 +9,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace reviews {
@@ -23,7 +23,7 @@ class frmImage;
 class ReviewsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ReviewsPage(app::frmMain& main);
+    explicit ReviewsPage(shell::MainWindow& main);
 
     // By magazine number: 1 Crash, 2 Sinclair User, 3 Your Spectrum, 4 Your Sinclair.
     QComboBox* issueBox(int magazine) const;
@@ -61,7 +61,7 @@ private:
     void reviewsClick(int magazine);
     void showCover(int magazine, const QString& caption, const QString& path);
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
     QPointer<frmImage> viewer_;
 };
 

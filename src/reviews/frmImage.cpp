@@ -1,10 +1,10 @@
 #include "reviews/frmImage.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
 #include "db/Database.h"
 #include "reviews/FitPicture.h"
 #include "reviews/Magazines.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 

@@ -1,10 +1,10 @@
 #include "reviews/frmReviews.h"
 
-#include "app/Enums.h"
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/Enums.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -17,7 +17,7 @@
 
 namespace reviews {
 
-frmReviews::frmReviews(app::frmMain& main) : QDialog(&main), main_(main) {
+frmReviews::frmReviews(shell::MainWindow& main) : QDialog(&main.widget()), main_(main) {
     ui::centreWhenFirstShown(*this);
     setObjectName(QStringLiteral("frmReviews"));
     setWindowTitle(QStringLiteral("Reviews (Double-Click a game to load details.)"));
@@ -31,7 +31,8 @@ frmReviews::frmReviews(app::frmMain& main) : QDialog(&main), main_(main) {
     lvwReviews->setAllColumnsShowFocus(true);
     lvwReviews->setHeaderLabels({QStringLiteral("Game"), QStringLiteral("Publisher")});
     lvwReviews->header()->resizeSection(0, 330);
-    connect(lvwReviews, &QTreeWidget::itemDoubleClicked, this, [this] { lvwReviews_DblClick(); });
+    connect(lvwReviews, &QTreeWidget::itemDoubleClicked, this,
+            main_.guarded([this] { lvwReviews_DblClick(); }));
 
     lblInfo = new QLabel(QStringLiteral("Double-click game to load details."), this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -84,22 +85,21 @@ void frmReviews::lvwReviews_DblClick() {
     const bool remain = chkRemain->isChecked();
     QTreeWidgetItem* chosen = lvwReviews->currentItem();
     if (!chosen) return;
-    const QString id = chosen->data(0, Qt::UserRole).toString();
-
-    records::GameListView* games = main_.lvwGame();
-    const int item = games->findId(id.toLongLong());
-    if (item == 0) return;
-    main_.iSelected_Item = item;
+    const qint64 id = chosen->data(0, Qt::UserRole).toLongLong();
+    // Only a game the main list holds is shown there.
+    gamelist::GameListView* games = main_.lvwGame();
+    if (games->findId(id) == 0) return;
+    if (!main_.leaveShownGame()) return;
     try {
         // Selects and shows the game, sets the title line and keeps the record
         // counters in step with the new selection.
-        main_.Select_Game();
+        main_.showGame(id);
     } catch (const db::DbError& e) {
         main_.prompts().message(e.description, QString(), ui::Buttons::Ok, ui::Icon::None);
     }
     accept();
     if (!remain) main_.setCurrentTab(0);
-    games->scrollToItem(item);
+    games->scrollToItem(main_.iSelected_Item());
 }
 
 } // namespace reviews

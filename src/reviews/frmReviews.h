@@ -6,8 +6,8 @@ class QCheckBox;
 class QLabel;
 class QTreeWidget;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace reviews {
@@ -17,7 +17,7 @@ namespace reviews {
 class frmReviews : public QDialog {
     Q_OBJECT
 public:
-    explicit frmReviews(app::frmMain& main);
+    explicit frmReviews(shell::MainWindow& main);
 
     int Magazine = 0;
     qint64 IssueNumber = 0;
@@ -33,7 +33,7 @@ public:
     QLabel* lblInfo = nullptr;
 
 private:
-    app::frmMain& main_;
+    shell::MainWindow& main_;
 };
 
 } // namespace reviews

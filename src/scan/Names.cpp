@@ -1,7 +1,7 @@
 #include "scan/Names.h"
 
 #include "db/Fold.h"
-#include "media/ImageTypes.h"
+#include "spectrum/ImageTypes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -63,7 +63,7 @@ FileKind kindOf(const QString& fileName) {
     if (ext == QLatin1String("tap")) return FileKind::Tap;
     if (ext == QLatin1String("tzx")) return FileKind::Tzx;
     if (ext == QLatin1String("pok")) return FileKind::Pok;
-    for (const char* image : media::kImageExtensions)
+    for (const char* image : spectrum::kImageExtensions)
         if (ext == QLatin1String(image)) return FileKind::Image;
     return FileKind::Other;
 }

@@ -1,8 +1,8 @@
 #include "scan/frmScan.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -56,7 +56,7 @@ private:
     QStringList lines_;
 };
 
-void cmdScan_Click(app::frmMain& main) {
+void cmdScan_Click(shell::MainWindow& main) {
     ui::Prompts& prompts = main.prompts();
     const QString chosen = prompts.chooseFolder(kTitle, general::Get_Default_ROM_Path(prompts));
     if (chosen.isEmpty()) return;
@@ -73,12 +73,13 @@ void cmdScan_Click(app::frmMain& main) {
     window->activateWindow();
 }
 
-frmScan* scanWindow(app::frmMain& main) {
-    return main.findChild<frmScan*>(QStringLiteral("frmScan"), Qt::FindDirectChildrenOnly);
+frmScan* scanWindow(shell::MainWindow& main) {
+    return main.widget().findChild<frmScan*>(QStringLiteral("frmScan"), Qt::FindDirectChildrenOnly);
 }
 
-frmScan::frmScan(app::frmMain& main, const QString& path)
-    : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main) {
+frmScan::frmScan(shell::MainWindow& main, const QString& path)
+    : QWidget(&main.widget(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      main_(main) {
     ui::centreWhenFirstShown(*this);
     setObjectName(QStringLiteral("frmScan"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -148,7 +149,7 @@ void frmScan::buildWindow() {
     buttons->addWidget(cmdAction[2]);
     buttons->addWidget(cmdAction[1]);
     layout->addLayout(buttons);
-    connect(cmdAction[0], &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    connect(cmdAction[0], &QPushButton::clicked, this, main_.guarded([this] { cmdStart_Click(); }));
     connect(cmdAction[1], &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(cmdAction[2], &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 

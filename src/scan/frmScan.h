@@ -13,8 +13,8 @@ class QTreeView;
 class QProgressBar;
 class QPushButton;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace scan {
@@ -22,11 +22,11 @@ namespace scan {
 class LogModel;
 
 // The Scan button of the Utilities tab: asks for a folder and opens the scan window on it.
-void cmdScan_Click(app::frmMain& main);
+void cmdScan_Click(shell::MainWindow& main);
 
 class frmScan;
 // The scan window that is open over the main window, or null.
-frmScan* scanWindow(app::frmMain& main);
+frmScan* scanWindow(shell::MainWindow& main);
 
 // The scan window: finds the game files under a folder and adds them to the catalogue, with
 // a log of every game, file, picture and poke, and counters. It stays open beside the main
@@ -34,7 +34,7 @@ frmScan* scanWindow(app::frmMain& main);
 class frmScan : public QWidget {
     Q_OBJECT
 public:
-    frmScan(app::frmMain& main, const QString& folder);
+    frmScan(shell::MainWindow& main, const QString& folder);
     ~frmScan() override;
 
     QString folder;
@@ -70,7 +70,7 @@ private:
     // Repaints now and then while a scan runs, and lets a click on Cancel in.
     void breathe(Scanner& scanner, bool force);
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
     LogModel* log_ = nullptr;
     Counters counters_;
     bool running_ = false;

@@ -1,11 +1,12 @@
 // Running a search: the All Matches query, the First Match walk of the main list, and what
 // the main window shows afterwards.
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/JetLike.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "records/GameDetailsPage.h"
 #include "search/frmSearch.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QLineEdit>
@@ -102,8 +103,13 @@ bool frmSearch::findAll(int criterion) {
         Build_Search_SQL(QLatin1String(kCriteria[criterion].word)), {searchPattern()});
     // Nothing found: the main list keeps what it shows.
     if (rs.eof()) return false;
-    main_.clearGameList();
-    main_.Add_Games_Listview(rs);
+    // The matches replace the list and the shown game, unless the user stays on an edited one.
+    stayed_ = !main_.leaveShownGame();
+    if (stayed_) return true;
+    records::GameDetailsPage& details = main_.gameDetails();
+    details.clearGameList();
+    details.Add_Games_Listview(rs);
+    foundItem_ = 1;
     return true;
 }
 
@@ -112,13 +118,12 @@ bool frmSearch::findFirst(int criterion) {
     if (column < 0) return false;
     // A plain prefix test: wildcard characters mean themselves here.
     const QString text = txtSearch->text();
-    records::GameListView* list = main_.lvwGame();
+    gamelist::GameListView* list = main_.lvwGame();
     for (int item = 1; item <= list->count(); ++item) {
         if (list->text(item, column).left(text.size()).compare(text, Qt::CaseInsensitive) != 0)
             continue;
-        list->scrollToItem(item);
-        main_.iSelected_Item = item;
-        list->selectItem(item);
+        stayed_ = !main_.leaveShownGame();
+        foundItem_ = item;
         return true;
     }
     return false;
@@ -130,6 +135,8 @@ void frmSearch::Run_Search(int criterion) {
     const QString failedTitle = QStringLiteral("Search failed (%1)").arg(word);
     const bool all = oType == 1;
     bool found = false;
+    stayed_ = false;
+    foundItem_ = 0;
     try {
         found = Find_Matches(criterion, all ? QStringLiteral("All") : QStringLiteral("Single"));
     } catch (const db::DbError& e) {
@@ -154,20 +161,18 @@ void frmSearch::Run_Search(int criterion) {
         return;
     }
 
-    records::GameListView* list = main_.lvwGame();
-    if (all) {
-        main_.iSelected_Item = 1;
-        list->scrollToItem(1);
-        list->selectItem(1);
+    if (stayed_) {
+        // The user stays on the edited game: nothing changes, the window stays open.
+        txtSearch->setFocus();
+        return;
     }
-    main_.Put_Game();
-    main_.Set_Action_Buttons(QStringLiteral("11111"));
-    // Also after First Match, so the record counter names the game now shown.
-    main_.Show_Record_Counts();
 
+    gamelist::GameListView* list = main_.lvwGame();
+    list->scrollToItem(foundItem_);
+    // The game found becomes the selected game: its fields, title line and record counter.
+    if (main_.showGame(list->id(foundItem_))) main_.Set_Action_Buttons(QStringLiteral("11111"));
     QDialog::accept();
     list->setFocus();
-    main_.Set_Title_Line(main_.iSelected_Item);
 }
 
 } // namespace search

@@ -1,6 +1,6 @@
 #include "search/frmSearch.h"
 
-#include "app/frmMain.h"
+#include "shell/MainWindow.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -15,12 +15,12 @@
 
 namespace search {
 
-void Show_Search(app::frmMain& main) {
+void Show_Search(shell::MainWindow& main) {
     frmSearch dialog(main);
     main.prompts().runModal(dialog);
 }
 
-frmSearch::frmSearch(app::frmMain& main) : QDialog(&main), main_(main) {
+frmSearch::frmSearch(shell::MainWindow& main) : QDialog(&main.widget()), main_(main) {
     ui::centreWhenFirstShown(*this);
     buildWindow();
     // The window's defaults: All Matches, criterion "Game", every matching game.
@@ -107,7 +107,8 @@ void frmSearch::buildWindow() {
     for (int i = 0; i < int(cmdSearch.size()); ++i) {
         cmdSearch[i] = new QPushButton(QLatin1String(buttonCaptions[i]), this);
         named(cmdSearch[i], QStringLiteral("cmdSearch(%1)").arg(i));
-        connect(cmdSearch[i], &QPushButton::clicked, this, [this, i] { cmdSearch_Click(i); });
+        connect(cmdSearch[i], &QPushButton::clicked, this,
+                main_.guarded([this, i] { cmdSearch_Click(i); }));
     }
     // Enter in the criteria box runs the search.
     cmdSearch[0]->setDefault(true);

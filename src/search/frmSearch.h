@@ -9,14 +9,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace search {
 
 // Opens the Search window modally over the main window.
-void Show_Search(app::frmMain& main);
+void Show_Search(shell::MainWindow& main);
 
 // The Search window: finds games by one of seven criteria, either every match in the
 // catalogue (the main list is refilled with them) or the first match in the main list as it
@@ -24,7 +24,7 @@ void Show_Search(app::frmMain& main);
 class frmSearch : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSearch(app::frmMain& main);
+    explicit frmSearch(shell::MainWindow& main);
 
     // Criterion 0..6 (Game, Publisher, Author, Type, Year, Price, Language), mode
     // (0 First Match, 1 All Matches) and list option 0..3.
@@ -62,7 +62,11 @@ private:
     // Trims the box and shows the trimmed text in it.
     QString trimmedSearchText();
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
+    // What the last run found: the list item to show, or that the user stayed on an edited
+    // game when asked.
+    int foundItem_ = 0;
+    bool stayed_ = false;
 };
 
 } // namespace search

@@ -1,11 +1,11 @@
 // Reading an SGD file, cutting it into records and turning each record into a new game.
 #include "sgdimport/frmConvertDB.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
 #include "records/Lookups.h"
 #include "sgdviewer/format/SgdRecord.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>

@@ -1,9 +1,8 @@
-// "View File": shows the SGD file in the viewer library, loaded only when the button is
+// "View File": the SGD file in the viewer library, loaded only when the button is
 // pressed, so Tapevault runs without it.
-#include "sgdimport/frmConvertDB.h"
+#include "sgdimport/ViewFile.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 #include "varnel/Varnel.h"
 
@@ -82,18 +81,15 @@ bool viewSgdFile(const QString& libraryPath, const QString& file, Stage& stage, 
 
 } // namespace
 
-void frmConvertDB::cmdViewFile_Click() {
-    if (filename.trimmed().isEmpty()) return;
-    flushLog();
+void viewFile(ui::Prompts& prompts, const QString& file) {
     const QString libraryPath = varnelLibraryPath();
     Stage stage;
     QString reason;
-    if (viewSgdFile(libraryPath, filename, stage, reason)) return;
-    main_.prompts().message(stage == Stage::Library
-                                ? QStringLiteral("There was an error loading the SGD viewer. ") +
-                                      reason
-                                : QStringLiteral("There was an error viewing the file. ") + reason,
-                            QStringLiteral("View File"), ui::Buttons::Ok, ui::Icon::Critical);
+    if (viewSgdFile(libraryPath, file, stage, reason)) return;
+    prompts.message(stage == Stage::Library
+                        ? QStringLiteral("There was an error loading the SGD viewer. ") + reason
+                        : QStringLiteral("There was an error viewing the file. ") + reason,
+                    QStringLiteral("View File"), ui::Buttons::Ok, ui::Icon::Critical);
 }
 
 } // namespace sgdimport

@@ -1,8 +1,9 @@
 #include "sgdimport/frmConvertDB.h"
 
-#include "app/General.h"
-#include "app/frmMain.h"
 #include "db/Database.h"
+#include "sgdimport/ViewFile.h"
+#include "shell/General.h"
+#include "shell/MainWindow.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
@@ -61,7 +62,7 @@ private:
 };
 } // namespace
 
-void ConvertSGD_Click(app::frmMain& main) {
+void ConvertSGD_Click(shell::MainWindow& main) {
     ui::Prompts& prompts = main.prompts();
     // The running import reads the window's file name; it must not change under it.
     if (frmConvertDB* open = importWindow(main); open && open->running()) {
@@ -90,13 +91,14 @@ void ConvertSGD_Click(app::frmMain& main) {
     window->activateWindow();
 }
 
-frmConvertDB* importWindow(app::frmMain& main) {
-    return main.findChild<frmConvertDB*>(QStringLiteral("frmConvertDB"),
-                                         Qt::FindDirectChildrenOnly);
+frmConvertDB* importWindow(shell::MainWindow& main) {
+    return main.widget().findChild<frmConvertDB*>(QStringLiteral("frmConvertDB"),
+                                                  Qt::FindDirectChildrenOnly);
 }
 
-frmConvertDB::frmConvertDB(app::frmMain& main, const QString& file)
-    : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main) {
+frmConvertDB::frmConvertDB(shell::MainWindow& main, const QString& file)
+    : QWidget(&main.widget(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      main_(main) {
     ui::centreWhenFirstShown(*this);
     setObjectName(QStringLiteral("frmConvertDB"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -165,9 +167,10 @@ void frmConvertDB::buildWindow() {
     buttons->addWidget(cmdAction[0]);
     buttons->addWidget(cmdAction[1]);
     layout->addLayout(buttons);
-    connect(cmdAction[0], &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    connect(cmdAction[0], &QPushButton::clicked, this, main_.guarded([this] { cmdStart_Click(); }));
     connect(cmdAction[1], &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(cmdAction[2], &QPushButton::clicked, this, [this] { cmdViewFile_Click(); });
+    connect(cmdAction[2], &QPushButton::clicked, this,
+            main_.guarded([this] { cmdViewFile_Click(); }));
 
     setFixedSize(sizeHint());
 }
@@ -315,6 +318,12 @@ void frmConvertDB::cmdStart_Click() {
 
 void frmConvertDB::cmdExit_Click() {
     close();
+}
+
+void frmConvertDB::cmdViewFile_Click() {
+    if (filename.trimmed().isEmpty()) return;
+    flushLog();
+    viewFile(main_.prompts(), filename);
 }
 
 } // namespace sgdimport

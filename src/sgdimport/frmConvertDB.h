@@ -15,19 +15,19 @@ class QPushButton;
 class QTextStream;
 class QTreeWidget;
 
-namespace app {
-class frmMain;
+namespace shell {
+class MainWindow;
 }
 
 namespace sgdimport {
 
 // The Convert button of the Utilities tab: asks, picks an SGD file and opens the import.
 // While an import runs it only asks the user to wait.
-void ConvertSGD_Click(app::frmMain& main);
+void ConvertSGD_Click(shell::MainWindow& main);
 
 class frmConvertDB;
 // The import window that is open over the main window, or null.
-frmConvertDB* importWindow(app::frmMain& main);
+frmConvertDB* importWindow(shell::MainWindow& main);
 
 // "Redefinable" when the SGD joystick code names redefinable keys, else empty.
 QString Keys_From_Joysticks(const QString& code);
@@ -39,7 +39,7 @@ QString Joystick_Flags(const QString& code);
 class frmConvertDB : public QWidget {
     Q_OBJECT
 public:
-    frmConvertDB(app::frmMain& main, const QString& file);
+    frmConvertDB(shell::MainWindow& main, const QString& file);
     ~frmConvertDB() override;
 
     // Full path of the SGD file; the caption shows its name.
@@ -100,7 +100,7 @@ private:
     void showWritten();
     void showFailed();
 
-    app::frmMain& main_;
+    shell::MainWindow& main_;
     bool running_ = false;
     // Why the storage stopped the last run; empty when it did not.
     QString stopped_;

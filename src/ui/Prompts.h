@@ -6,12 +6,13 @@ class QDialog;
 
 namespace ui {
 
-enum class Buttons { Ok, YesNo };
+enum class Buttons { Ok, YesNo, SaveDiscardCancel };
 enum class Icon { None, Critical, Information, Question, Exclamation };
-enum class Answer { Ok, Yes, No };
+enum class Answer { Ok, Yes, No, Save, Discard, Cancel };
 
 // The one door to message boxes, the input box, the file dialog and modal windows.
 // Windows ask it instead of calling the toolkit's dialogs, so tests can answer for the user.
+// A box answers with one of its buttons: Ok; Yes or No; Save, Discard or Cancel (Escape).
 class Prompts {
 public:
     virtual ~Prompts() = default;

@@ -1,9 +1,9 @@
 #include "admin/AdministerPage.h"
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 #include "records/Lookups.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -22,7 +22,7 @@ using namespace testing_support;
 namespace {
 
 // The items of the game list with exactly this title.
-QList<int> itemsTitled(const records::GameListView& list, const QString& title) {
+QList<int> itemsTitled(const gamelist::GameListView& list, const QString& title) {
     QList<int> items;
     for (int i = 1; i <= list.count(); ++i)
         if (list.text(i, 0) == title) items << i;
@@ -83,7 +83,7 @@ TEST_F(Administer, AmendedPublisherIsStoredTrimmedAndMainListsRefreshOnLeaving) 
     EXPECT_EQ(item->text(0), "Ultimate's Play");
     EXPECT_EQ(count("SELECT count(*) FROM Publishers WHERE PublisherName=?", {"Ultimate's Play"}),
               1);
-    EXPECT_TRUE(w.bAdministered);
+    EXPECT_TRUE(w.administer().bAdministered);
     // The game list still shows the old name until the tab is left.
     auto jetpac = itemsTitled(*w.lvwGame(), "Jetpac");
     ASSERT_EQ(jetpac.size(), 1);
@@ -163,7 +163,7 @@ TEST_F(Administer, LeavingAfterADeleteShowsTheGameASaveWrites) {
     w.setCurrentTab(0);
     EXPECT_EQ(prompts.last().title, "Refreshing database");
 
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "The Hobbit");
     EXPECT_EQ(combo(&w, "cboPublisher")->currentText(), "Melbourne House");
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: The Hobbit by Melbourne House");
@@ -351,7 +351,7 @@ TEST_F(Administer, AmendAndDeleteRefuseWithoutTextOrWithoutSelectedItem) {
 
     EXPECT_EQ(count("SELECT count(*) FROM Publishers WHERE PublisherName='Ultimate'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
-    EXPECT_FALSE(w.bAdministered);
+    EXPECT_FALSE(w.administer().bAdministered);
 }
 
 TEST_F(Administer, AFailedDeleteOfTheGamesKeepsTheItemToo) {
@@ -370,7 +370,7 @@ TEST_F(Administer, AFailedDeleteOfTheGamesKeepsTheItemToo) {
     EXPECT_EQ(prompts.messages()[2].text, "The Item could not be deleted.");
     EXPECT_EQ(count("SELECT count(*) FROM Publishers WHERE PublisherName='Ultimate'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
-    EXPECT_FALSE(w.bAdministered);
+    EXPECT_FALSE(w.administer().bAdministered);
 }
 
 TEST_F(Administer, EngineErrorsShowTheirBoxesAndChangeNothing) {
@@ -393,7 +393,7 @@ TEST_F(Administer, EngineErrorsShowTheirBoxesAndChangeNothing) {
     EXPECT_EQ(prompts.messages()[0].icon, ui::Icon::Critical);
     EXPECT_EQ(prompts.messages()[1].text, "The Item could not be saved.");
     EXPECT_EQ(item->text(0), "Ultimate");
-    EXPECT_FALSE(w.bAdministered);
+    EXPECT_FALSE(w.administer().bAdministered);
 
     prompts.clear();
     prompts.yes();

@@ -1,10 +1,10 @@
 // The user's data folder: the first start, moving an old catalogue in, one program per
 // folder, and the default folders of the file dialogs.
 #include "app/DataFolder.h"
-#include "app/General.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "db/Version.h"
+#include "shell/General.h"
 #include "support/TempProgram.h"
 
 #include <QCryptographicHash>

@@ -1,9 +1,9 @@
 // Engine errors inside event handlers: each is shown in a box and the window goes on working.
 #include "app/Application.h"
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "records/GameDetailsPage.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -34,7 +34,7 @@ void clickTab(app::frmMain& w, int index) {
     clickWidget(bar, bar->tabRect(index).center());
 }
 
-void clickListItem(records::GameListView* list, int row) {
+void clickListItem(gamelist::GameListView* list, int row) {
     ASSERT_LT(row, list->count());
     clickWidget(list->viewport(), list->itemRect(row + 1).center());
 }
@@ -99,6 +99,9 @@ TEST_F(LastResort, AnEscapedErrorIsShownAndTheProgramGoesOn) {
         QCoreApplication::postEvent(&target, new QEvent(FailingObject::kFail));
         QCoreApplication::processEvents();
         EXPECT_EQ(target.handled, 3);
+        // The last resort keeps a note of each, for the tests that nothing reaches it.
+        EXPECT_EQ(app::Application::instance()->escaped().size(), 2);
+        app::Application::instance()->clearEscaped();
     }
 }
 
@@ -189,7 +192,19 @@ TEST_F(LostCatalogue, EachActionShowsABoxAndTheWindowStaysUsable) {
         std::function<void()> act;
         std::vector<Box> boxes;
     };
+    // The first actions meet the closed catalogue with the start-up's game still shown; the
+    // failed click leaves no game selected, as a failed show does.
     const std::vector<Case> cases = {
+        {"Save",
+         [&] { clickWidget(w.cmdAction[0]); },
+         {{"Error Adding Game. 3420 " + kClosed, ""}, {"Game Not Saved", "Not Saved"}}},
+        {"Controls tab", [&] { clickTab(w, 1); }, {{kClosedBox, "Database Error"}}},
+        {"Pictures tab",
+         [&] { clickTab(w, 4); },
+         {{"There was an error whilst retrieving the pictures. " + kClosed,
+           "Pictures not loaded"}}},
+        {"Administer tab", [&] { clickTab(w, 5); }, {{kClosedBox, "Database Error"}}},
+        {"back to Game Details", [&] { clickTab(w, 0); }, {}},
         // The click first turns the emulator box to its first entry, which reads that
         // emulator's path and reports its own failure.
         {"click in the list",
@@ -199,16 +214,6 @@ TEST_F(LostCatalogue, EachActionShowsABoxAndTheWindowStaysUsable) {
           {kClosedBox, "Database Error"}}},
         {"next game", [&] { clickWidget(w.cmdRecord[0]); }, {{kClosedBox, "Database Error"}}},
         {"last game", [&] { clickWidget(w.cmdRecord[3]); }, {{kClosedBox, "Database Error"}}},
-        {"Controls tab", [&] { clickTab(w, 1); }, {{kClosedBox, "Database Error"}}},
-        {"Pictures tab",
-         [&] { clickTab(w, 4); },
-         {{"There was an error whilst retrieving the pictures. " + kClosed,
-           "Pictures not loaded"}}},
-        {"Administer tab", [&] { clickTab(w, 5); }, {{kClosedBox, "Database Error"}}},
-        {"back to Game Details", [&] { clickTab(w, 0); }, {}},
-        {"Save",
-         [&] { clickWidget(w.cmdAction[0]); },
-         {{"Error Adding Game. 3420 " + kClosed, ""}, {"Game Not Saved", "Not Saved"}}},
         {"Reload", [&] { clickWidget(button(&w, "cmdReload")); }, {{kClosed, "Load_All"}}},
     };
     for (const Case& c : cases) {
@@ -228,6 +233,8 @@ TEST_F(LostCatalogue, EachActionShowsABoxAndTheWindowStaysUsable) {
     prompts.modal([](QDialog& about) { about.accept(); });
     clickWidget(w.cmdAbout);
     EXPECT_EQ(prompts.last().text, "frmAbout");
+    // Every box came from a handler's own guard, none from the last resort.
+    EXPECT_TRUE(app::Application::instance()->escaped().isEmpty());
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 // loaded. A line "quit" on standard input, or its end, closes the main window as the user
 // would.
 #include "app/Application.h"
-#include "app/General.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "db/Database.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QSocketNotifier>

@@ -1,8 +1,8 @@
 #include "admin/AdministerPage.h"
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -29,7 +29,7 @@ TEST_F(Startup, WithGamesShowsTheFirstGameAndEnablesEverything) {
     EXPECT_EQ(w.windowTitle(), "Tapevault v4.0.0");
     EXPECT_EQ(enabledPattern(&w, "cmdAction", 5), "11111");
     EXPECT_EQ(enabledPattern(&w, "cmdPics", 3), "111");
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: Ant Attack by Quicksilva");
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Ant Attack");
     EXPECT_EQ(lineEdit(&w, "txtCurrentRec")->text(), "1");
@@ -41,7 +41,7 @@ TEST_F(Startup, WithGamesShowsTheFirstGameAndEnablesEverything) {
 TEST_F(Startup, EmptyCatalogueOpensWithDefaultsAndNoGame) {
     app::frmMain& w = startMain();
     EXPECT_EQ(enabledPattern(&w, "cmdAction", 5), "00111");
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     EXPECT_EQ(lineEdit(&w, "txtCurrentRec")->text(), "0");
     EXPECT_EQ(lineEdit(&w, "txtTotalRec")->text(), "0");
     EXPECT_EQ(combo(&w, "cboCrashIssue")->currentText(), "Not Reviewed");
@@ -171,7 +171,7 @@ TEST_F(Startup, AdministerTabListsPublishersAndRefreshesOnLeaveAfterAnAmend) {
     w.setCurrentTab(0); // nothing amended: no refresh
     EXPECT_TRUE(prompts.shown.empty());
 
-    w.bAdministered = true;
+    w.administer().bAdministered = true;
     for (int visit = 0; visit < 2; ++visit) {
         w.setCurrentTab(5);
         prompts.ok();
@@ -204,7 +204,7 @@ TEST_F(Startup, DocumentationAndReload) {
     general::connection().execute("INSERT INTO Game (Game) VALUES ('Atic Atac');");
     click(&w, "cmdReload");
     EXPECT_EQ(w.lvwGame()->count(), 2);
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Atic Atac");
 }
 

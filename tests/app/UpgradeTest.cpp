@@ -1,8 +1,8 @@
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Layout.h"
 #include "db/Version.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

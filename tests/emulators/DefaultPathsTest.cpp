@@ -1,10 +1,10 @@
 // The default folders of the file dialogs, the folder chooser behind the Utilities tab's
 // "Set" buttons, and the file test the launch menu relies on.
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "maintenance/UtilitiesPage.h"
 #include "maintenance/frmSelectPath.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

@@ -1,8 +1,8 @@
 // The "Emulator" frame of the Files tab: showing, choosing and forgetting program paths.
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

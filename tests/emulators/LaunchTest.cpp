@@ -1,11 +1,11 @@
 // Starting games: the double-click by priority and default emulator, and the pop-up menu.
 // Each emulator is a real little program that records the arguments it was given.
 #include "TestEmulator.h"
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -64,7 +64,7 @@ protected:
             QFile::remove(e + ".args");
     }
     void doubleClick(int index = 0) {
-        records::GameListView* games = main().lvwGame();
+        gamelist::GameListView* games = main().lvwGame();
         games->selectItem(index + 1);
         emit games->itemDoubleClicked(index + 1);
     }
@@ -339,10 +339,10 @@ TEST_F(Launch, RightClickActsOnTheGameUnderThePointer) {
     gameWithFiles("/games/mm.sna", "", "", ""); // "Manic Miner", second in the list
     app::frmMain& w = startMain();
     w.show();
-    records::GameListView* games = w.lvwGame();
-    ASSERT_EQ(w.iSelected_Item, 1);
+    gamelist::GameListView* games = w.lvwGame();
+    ASSERT_EQ(w.iSelected_Item(), 1);
     emit games->customContextMenuRequested(games->itemRect(2).center());
-    EXPECT_EQ(w.iSelected_Item, 2);
+    EXPECT_EQ(w.iSelected_Item(), 2);
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: Manic Miner by Ocean");
     EXPECT_TRUE(submenu("LoadGameSNA")->menuAction()->isEnabled());
     EXPECT_FALSE(submenu("LoadGameZ80")->menuAction()->isEnabled());

@@ -1,10 +1,10 @@
 // The "Loading Screen" frame of the Files tab: the screen read from the game's own files.
 #include "emulators/LoadingScreenFrame.h"
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "spectrum/GameFiles.h"
 #include "spectrum/Scr.h"
 #include "support/Finders.h"

@@ -1,8 +1,8 @@
 // The file-type priority (Up/Down) and the default-emulator window of each file type.
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/frmEmulatorDefaults.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

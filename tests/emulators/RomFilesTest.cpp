@@ -1,8 +1,8 @@
 // The "ROMS" frame: tying a game's .SNA, .Z80, .TAP and .TZX files to it and untying them.
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -76,7 +76,7 @@ TEST_F(RomFiles, SelectStoresFilesOfTheRowsTypeOnly) {
         }
     }
     // Showing the game again brings back what is stored.
-    w.Put_Game();
+    w.showGame(w.selectedGameId());
     EXPECT_EQ(lineEdit(&w, "txtSNA")->text(), "/games/game.sna");
     EXPECT_EQ(lineEdit(&w, "txtTZX")->text(), "/games/x.TzX");
 }

@@ -1,7 +1,7 @@
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "maintenance/UtilitiesPage.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 

@@ -1,8 +1,8 @@
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "gamelist/GameListView.h"
 #include "maintenance/UtilitiesPage.h"
-#include "records/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -216,7 +216,7 @@ TEST_F(Clear, YesTwiceEmptiesGamesAndLookupsAndKeepsTheIssueLists) {
     EXPECT_EQ(covers(), 0);
 
     EXPECT_EQ(w.lvwGame()->count(), 0);
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "");
     for (const char* name : {"cboPublisher", "cboAuthor", "cboType", "cboLanguage"})
         EXPECT_EQ(combo(&w, name)->count(), 0) << name;

@@ -1,11 +1,11 @@
 #include "media/Drops.h"
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "media/MediaFixture.h"
 #include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "records/GameDetailsPage.h"
+#include "shell/General.h"
 #include "spectrum/GameFiles.h"
 #include "support/Finders.h"
 
@@ -295,7 +295,7 @@ TEST_F(Drops, NoSavedGameSelectedIsRefused) {
     app::frmMain& w = startShown();
     const QString gif = writeGif("load.gif");
     const QPoint at = gameList();
-    w.iSelected_Item = 0; // a new game being entered
+    click(&w, "cmdAction(2)"); // Add: a new game being entered
     const QString pok = program.file("Dizzy.pok");
     spectrum_test::writeFile(pok, kPokFile);
     for (const QString& file : {gif, program.file("Dizzy.tap"), pok}) {

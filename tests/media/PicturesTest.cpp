@@ -1,8 +1,8 @@
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "media/MediaFixture.h"
 #include "media/PicturesPage.h"
+#include "shell/General.h"
 #include "spectrum/GameFiles.h"
 #include "spectrum/Scr.h"
 #include "support/Finders.h"
@@ -89,7 +89,7 @@ TEST_F(Pictures, AddAsksForADescriptionUntilGivenAndShowsThePicture) {
     EXPECT_TRUE(page().picDestination->isVisibleTo(&w));
     EXPECT_EQ(shownSize(), QSize(64, 48));
     EXPECT_EQ(enabledPattern(&w, "cmdPics", 3), "111");
-    EXPECT_EQ(w.picPath, file);
+    EXPECT_EQ(w.pictures().picPath, file);
     EXPECT_TRUE(QFile::exists(file)); // only the path is kept
 }
 
@@ -156,7 +156,7 @@ TEST_F(Pictures, SameTitleShowsTheFirstAndDeleteRemovesBothThenClearsTheGame) {
     EXPECT_EQ(titles(), QStringList({"Map", "Map"}));
     page().cboPics->setCurrentIndex(1);
     emit page().cboPics->activated(1);
-    EXPECT_EQ(w.picPath, first);
+    EXPECT_EQ(w.pictures().picPath, first);
     EXPECT_EQ(shownSize(), QSize(30, 10));
 
     prompts.ok();
@@ -314,7 +314,7 @@ TEST_F(Pictures, DeleteAndEditNeedAPicture) {
 
 TEST_F(Pictures, AddWithoutASavedGameIsRefused) {
     app::frmMain& w = startWithGame();
-    w.iSelected_Item = 0;
+    click(&w, "cmdAction(3)"); // Cancel: no game is selected, the picture buttons stay on
     prompts.ok();
     click(&w, "cmdPics(1)");
     ASSERT_EQ(prompts.shown.size(), 1u);

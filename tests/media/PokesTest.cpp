@@ -1,9 +1,10 @@
 #include "media/Pokes.h"
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
+#include "gamelist/GameListView.h"
 #include "media/MediaFixture.h"
 #include "media/NotesPokesPage.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 
 #include <QLineEdit>
@@ -56,8 +57,7 @@ TEST_F(Pokes, ShownGameListsItsPokesAndAGameWithoutPokesShowsNone) {
     EXPECT_EQ(page().lvwPokes->topLevelItem(0)->data(0, Qt::UserRole).toLongLong(), gameId);
 
     program.db().execute("DELETE FROM Pokes WHERE PokeID=?", {other});
-    w.iSelected_Item = 2;
-    w.Put_Game();
+    w.showGame(w.lvwGame()->id(2));
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -107,7 +107,7 @@ TEST_F(Pokes, ApostrophesAreStoredShownAndDeleted) {
     type("9,9", "Other");
     click(&w, "cmdPoke(0)");
 
-    w.Put_Game(); // the list comes back from the database
+    w.showGame(w.selectedGameId()); // the list comes back from the database
     ASSERT_EQ(listed(), QStringList({"O'1,0|Dizzy's 'eggs'", "9,9|Other"}));
     clickPoke(0);
     EXPECT_EQ(page().iSelected_Poke, 1);
@@ -125,8 +125,8 @@ TEST_F(Pokes, ApostrophesAreStoredShownAndDeleted) {
 
 TEST_F(Pokes, BothButtonsRefuseWithoutASavedGameAndEmptyTheBoxes) {
     app::frmMain& w = startWithGame();
+    click(&w, "cmdAction(2)"); // Add: a new game not yet saved
     for (const char* name : {"cmdPoke(0)", "cmdPoke(1)"}) {
-        w.iSelected_Item = 0; // a new game not yet saved
         type("1,1", "Lives");
         prompts.ok();
         prompts.clear();

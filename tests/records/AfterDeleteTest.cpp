@@ -2,7 +2,7 @@
 // game that moved up into the deleted one's place.
 #include "RecordsFixture.h"
 
-#include "app/General.h"
+#include "shell/General.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -47,7 +47,7 @@ TEST_F(AfterDelete, ActionsNeedingAGameAskForOneUntilTheNextClick) {
     prompts.ok();
     press("cmdAction(1)");
     ASSERT_EQ(row(2)[0], "Cobra");
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
 
     struct Box {
         const char* text;
@@ -123,7 +123,7 @@ TEST_F(AfterDelete, ActionsNeedingAGameAskForOneUntilTheNextClick) {
     // A click selects again, and the actions work on the clicked game.
     w.setCurrentTab(0);
     clickGame(2);
-    EXPECT_EQ(w.iSelected_Item, 2);
+    EXPECT_EQ(w.iSelected_Item(), 2);
     EXPECT_EQ(shownTitle(), "Cobra");
     w.setCurrentTab(3);
     prompts.clear();

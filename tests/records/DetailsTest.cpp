@@ -1,11 +1,11 @@
 // Lookups, joystick flags and the length limits of the detail boxes.
 #include "RecordsFixture.h"
 
-#include "app/General.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -126,7 +126,9 @@ TEST_F(Joysticks, StoredCodesAreReadLeniently) {
     app::frmMain& w = start();
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].title);
-        // Start from the opposite of what is expected, so every box must be set.
+        // Start from the opposite of what is expected, so every box must be set (after
+        // Cancel, so that no shown game counts as edited).
+        press("cmdAction(3)");
         for (int b = 0; b < 7; ++b)
             w.controls().chkJoystick[b]->setChecked(cases[i].shown[b] != '1');
         clickGame(i + 1);

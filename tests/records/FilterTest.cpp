@@ -2,7 +2,7 @@
 // publisher or author holds every typed word, and the first of them is shown.
 #include "RecordsFixture.h"
 
-#include "app/General.h"
+#include "shell/General.h"
 
 #include <QKeySequence>
 #include <QTabWidget>
@@ -90,7 +90,7 @@ TEST_F(Filter, TypingListsTheMatchesAndShowsTheFirst) {
         escape();
         type(QString::fromUtf8(c.typed));
         EXPECT_EQ(listed(), c.titles);
-        EXPECT_EQ(w.iSelected_Item, 1);
+        EXPECT_EQ(w.iSelected_Item(), 1);
         EXPECT_EQ(games()->selectedItem(), 1);
         EXPECT_EQ(shownTitle(), c.titles.first());
         EXPECT_EQ(page().cboPublisher->currentText(), QString::fromUtf8(c.publisher));
@@ -109,7 +109,7 @@ TEST_F(Filter, RecordButtonsMoveWithinTheMatches) {
     type("beyond");
     ASSERT_EQ(listed(), QStringList({"Doomdark's Revenge", "Lords of Midnight"}));
     press("cmdRecord(0)"); // next
-    EXPECT_EQ(w.iSelected_Item, 2);
+    EXPECT_EQ(w.iSelected_Item(), 2);
     EXPECT_EQ(shownTitle(), "Lords of Midnight");
     EXPECT_EQ(counters(), "2 of 2");
     press("cmdRecord(0)"); // next on the last match
@@ -128,7 +128,7 @@ TEST_F(Filter, NoMatchEmptiesTheListAndTheFields) {
     app::frmMain& w = start();
     type("batz");
     EXPECT_EQ(games()->count(), 0);
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     EXPECT_EQ(counters(), "0 of 0");
     EXPECT_EQ(shownTitle(), "");
     EXPECT_EQ(page().cboPublisher->currentText(), "");
@@ -159,7 +159,7 @@ TEST_F(Filter, EmptyingTheBoxListsEveryGameAndKeepsTheShownOne) {
     EXPECT_TRUE(box()->text().isEmpty());
     EXPECT_EQ(listed(), everything);
     const int manic = int(everything.indexOf("Manic Miner")) + 1;
-    EXPECT_EQ(w.iSelected_Item, manic);
+    EXPECT_EQ(w.iSelected_Item(), manic);
     EXPECT_EQ(games()->selectedItem(), manic);
     EXPECT_EQ(shownTitle(), "Manic Miner");
     EXPECT_EQ(titleLine(), "Selected Game: Manic Miner by Bug-Byte");
@@ -171,7 +171,7 @@ TEST_F(Filter, EmptyingTheBoxListsEveryGameAndKeepsTheShownOne) {
     ASSERT_EQ(games()->count(), 0);
     box()->clear(); // the box's own clear button does this
     EXPECT_EQ(listed(), everything);
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(shownTitle(), everything.first());
     EXPECT_EQ(counters(), "1 of 11");
 
@@ -203,17 +203,25 @@ TEST_F(Filter, CtrlFPutsTheCursorInTheBoxFromAnyTab) {
     EXPECT_EQ(games()->count(), 11);
 }
 
-TEST_F(Filter, ReloadEmptiesTheBox) {
+TEST_F(Filter, ReloadEmptiesTheBoxAndNamesTheGameItShows) {
     catalogue();
     app::frmMain& w = start();
-    type("ocean");
-    ASSERT_EQ(games()->count(), 2);
-    press("cmdReload");
-    EXPECT_TRUE(box()->text().isEmpty());
-    EXPECT_EQ(games()->count(), 11);
-    EXPECT_EQ(w.iSelected_Item, 1);
-    EXPECT_EQ(shownTitle(), "Batman");
-    EXPECT_EQ(counters(), "1 of 11");
+    // From a filter that matched some games, and from one that matched none.
+    for (const char* typed : {"ocean", "zzz"}) {
+        SCOPED_TRACE(typed);
+        escape();
+        type(typed);
+        if (games()->count() == 0) {
+            ASSERT_EQ(titleLine(), "No games match the filter.");
+        }
+        press("cmdReload");
+        EXPECT_TRUE(box()->text().isEmpty());
+        EXPECT_EQ(games()->count(), 11);
+        EXPECT_EQ(w.iSelected_Item(), 1);
+        EXPECT_EQ(shownTitle(), "Batman");
+        EXPECT_EQ(titleLine(), "Selected Game: Batman by Ocean");
+        EXPECT_EQ(counters(), "1 of 11");
+    }
 }
 
 // Saving with a filter set: the saved game stays listed until the filter changes, and the
@@ -233,7 +241,7 @@ TEST_F(Filter, SavedGamesStayListedUntilTheFilterChanges) {
     prompts.ok();
     press("cmdAction(0)");
     EXPECT_EQ(listed(), QStringList({"Batman", "Head over Heels", "Zynaps"}));
-    EXPECT_EQ(w.iSelected_Item, 3);
+    EXPECT_EQ(w.iSelected_Item(), 3);
     EXPECT_EQ(counters(), "3 of 3");
 
     // An edit that no longer matches stays in its place.
@@ -269,7 +277,7 @@ TEST_F(Filter, DeletedGamesStayGoneWhenTheBoxIsEmptied) {
     prompts.ok();
     press("cmdAction(1)");
     EXPECT_EQ(listed(), QStringList({"Head over Heels"}));
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     escape();
     EXPECT_EQ(games()->count(), 10);
     EXPECT_FALSE(listed().contains("Batman"));

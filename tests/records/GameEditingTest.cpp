@@ -1,11 +1,11 @@
 // Adding, editing and deleting games through the action buttons.
 #include "RecordsFixture.h"
 
-#include "app/General.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -42,7 +42,7 @@ TEST_F(Editing, NewGameWithNewPublisherIsSavedAppendedAndOffered) {
     app::frmMain& w = start();
 
     press("cmdAction(2)"); // Add
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     EXPECT_EQ(actions(), "10011");
     EXPECT_EQ(enabledPattern(&w, "cmdPics", 3), "000");
     EXPECT_EQ(shownTitle(), "");
@@ -67,7 +67,7 @@ TEST_F(Editing, NewGameWithNewPublisherIsSavedAppendedAndOffered) {
     // Appended at the end, out of alphabetical order, with one apostrophe each.
     ASSERT_EQ(games()->count(), 3);
     EXPECT_EQ(row(3), QStringList({"Sam's Quest", "O'Neill Soft", "1986"}));
-    EXPECT_EQ(w.iSelected_Item, 3);
+    EXPECT_EQ(w.iSelected_Item(), 3);
     EXPECT_EQ(counters(), "3 of 3");
 
     db::Database& db = general::connection();
@@ -157,7 +157,7 @@ TEST_F(Editing, NewGameItemKeepsItsOwnIdWhileAnotherProgramWrites) {
     EXPECT_EQ(prompts.last().text, "Record Deleted.");
     EXPECT_EQ(count("Game WHERE Game='Knight Lore'"), 0);
     EXPECT_EQ(count("Game WHERE Game='Cookie'"), 1);
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
 }
 
 // Typing part of a known name keeps what was typed: the known names that contain it, in any
@@ -214,7 +214,7 @@ TEST_F(Editing, TypedNamesAreSavedAsTypedWhileMatchesAreOffered) {
                   c.typed);
     EXPECT_EQ(count("Publishers"), 2);
     EXPECT_EQ(row(2), QStringList({"Head over Heels", "Ocean", ""}));
-    EXPECT_EQ(w.iSelected_Item, 2);
+    EXPECT_EQ(w.iSelected_Item(), 2);
 }
 
 TEST_F(Editing, EditedGameChangesItsListItemInPlace) {
@@ -236,7 +236,7 @@ TEST_F(Editing, EditedGameChangesItsListItemInPlace) {
     EXPECT_EQ(row(1), QStringList({"Ant Attack", "Quicksilva", "1983"}));
     EXPECT_EQ(row(2), QStringList({"Batty Deluxe", "Ocean", "1987"}));
     EXPECT_EQ(row(3), QStringList({"Cobra", "Ocean", "1985"}));
-    EXPECT_EQ(w.iSelected_Item, 2);
+    EXPECT_EQ(w.iSelected_Item(), 2);
     EXPECT_EQ(count("Game"), 3);
     EXPECT_EQ(gameColumn(id, "Game").toString(), "Batty Deluxe");
     EXPECT_EQ(gameColumn(id, "Year").toString(), "1987");
@@ -398,7 +398,7 @@ TEST_F(Editing, DeleteAsksThenRemovesTheGameButKeepsItsPokesAndPictures) {
     EXPECT_EQ(count("Pictures"), 1);
     ASSERT_EQ(games()->count(), 2);
     EXPECT_EQ(row(2)[0], "Cobra");
-    EXPECT_EQ(w.iSelected_Item, 0); // Cobra moved up into the place: it is not selected
+    EXPECT_EQ(w.iSelected_Item(), 0); // Cobra moved up into the place: it is not selected
     EXPECT_EQ(counters(), "0 of 2");
     EXPECT_EQ(games()->selectedItem(), 0);
     EXPECT_EQ(shownTitle(), "");
@@ -414,17 +414,17 @@ TEST_F(Editing, AfterDeletingTheLastItemTheRecordButtonsStartAgain) {
     prompts.ok();
     press("cmdAction(1)");
     ASSERT_EQ(games()->count(), 2);
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     EXPECT_EQ(counters(), "0 of 2");
-    EXPECT_FALSE(w.selectedGame());
+    EXPECT_EQ(w.selectedGameId(), 0);
 
     // Previous has nothing to go back from; next and last select a game again.
     w.setCurrentTab(0);
     press("cmdRecord(1)");
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     EXPECT_EQ(shownTitle(), "");
     press("cmdRecord(0)");
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(shownTitle(), "Ant Attack");
     press("cmdRecord(3)");
     EXPECT_EQ(counters(), "2 of 2");
@@ -438,7 +438,7 @@ TEST_F(Editing, AfterDeletingTheLastItemTheRecordButtonsStartAgain) {
         press("cmdAction(1)");
     }
     EXPECT_EQ(games()->count(), 0);
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     EXPECT_EQ(counters(), "0 of 0");
     EXPECT_EQ(count("Game"), 0);
 }
@@ -453,7 +453,7 @@ TEST_F(Editing, DeleteWithNothingSelectedDeletesNothing) {
     EXPECT_EQ(prompts.last().text, "Record Not Deleted.");
     EXPECT_EQ(prompts.last().title, "Delete Unsuccessful");
     EXPECT_EQ(actions(), "01011");
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
 }
 
 TEST_F(Editing, ValidationStopsAtEachProblemInTurn) {
@@ -540,7 +540,7 @@ TEST_F(Editing, NoJoystickWithKempstonSwitchesToControls) {
     EXPECT_EQ(scalar(general::connection(), "SELECT JoystickCode FROM Game").toString(), "0000100");
 }
 
-TEST_F(Editing, CancelClearsTheFieldsAndKeepsTheSelection) {
+TEST_F(Editing, CancelClearsTheFieldsAndWithThemTheSelectedGame) {
     insertGame(program.db(), {.title = "Ant Attack"});
     insertGame(program.db(), {.title = "Batty"});
     app::frmMain& w = start();
@@ -548,11 +548,15 @@ TEST_F(Editing, CancelClearsTheFieldsAndKeepsTheSelection) {
     w.controls().chkJoystick[2]->setChecked(true);
     press("cmdAction(3)");
     EXPECT_EQ(actions(), "00111");
-    EXPECT_EQ(w.iSelected_Item, 2);
+    // Empty fields belong to no game: nothing is written to Batty from here on.
+    EXPECT_EQ(w.selectedGameId(), 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
     EXPECT_EQ(shownTitle(), "");
     EXPECT_EQ(page().cboPublisher->currentText(), "");
     EXPECT_TRUE(w.controls().chkJoystick[2]->isChecked()); // the flags are not fields
+    // The title line and the counters stay as they were.
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: Batty by Ocean");
+    EXPECT_EQ(counters(), "2 of 2");
 }
 
 TEST_F(Editing, FailedSaveReportsAndKeepsTheNamesItAdded) {
@@ -576,7 +580,7 @@ TEST_F(Editing, FailedSaveReportsAndKeepsTheNamesItAdded) {
     EXPECT_EQ(actions(), "00001");
     EXPECT_EQ(games()->count(), 0);
     EXPECT_EQ(count("Publishers"), 1);
-    EXPECT_EQ(w.iSelected_Item, 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
 }
 
 } // namespace

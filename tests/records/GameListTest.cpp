@@ -1,9 +1,9 @@
 // The game list: clicks, the record buttons, the counters and the title line.
 #include "RecordsFixture.h"
 
-#include "app/General.h"
 #include "emulators/FilesPage.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
 
 #include <QPushButton>
 
@@ -31,7 +31,7 @@ TEST_F(GameList, ClickShowsTheGameAndEnablesEverything) {
     w.files().cboEmulator->setCurrentIndex(3);
 
     clickGame(2);
-    EXPECT_EQ(w.iSelected_Item, 2);
+    EXPECT_EQ(w.iSelected_Item(), 2);
     EXPECT_EQ(shownTitle(), "Knight Lore");
     EXPECT_EQ(page().cboPublisher->currentText(), "Ultimate");
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: Knight Lore by Ultimate");
@@ -43,7 +43,7 @@ TEST_F(GameList, ClickShowsTheGameAndEnablesEverything) {
     // Moving with the keyboard is a click on the item reached.
     games()->setFocus();
     QTest::keyClick(games(), Qt::Key_Up);
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(shownTitle(), "Highway Encounter");
     EXPECT_EQ(counters(), "1 of 2");
 }
@@ -54,11 +54,11 @@ TEST_F(GameList, RecordButtonsStepThroughTheListAndStopAtTheEnds) {
     ASSERT_EQ(counters(), "1 of 12");
 
     press("cmdRecord(1)"); // previous on the first item
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(shownTitle(), "Game 01");
 
     press("cmdRecord(0)"); // next
-    EXPECT_EQ(w.iSelected_Item, 2);
+    EXPECT_EQ(w.iSelected_Item(), 2);
     EXPECT_EQ(shownTitle(), "Game 02");
     EXPECT_EQ(games()->selectedItem(), 2);
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: Game 02 by Ocean");
@@ -66,19 +66,19 @@ TEST_F(GameList, RecordButtonsStepThroughTheListAndStopAtTheEnds) {
     EXPECT_EQ(w.focusWidget(), w.cmdRecord[0]);
 
     press("cmdRecord(3)"); // last
-    EXPECT_EQ(w.iSelected_Item, 12);
+    EXPECT_EQ(w.iSelected_Item(), 12);
     EXPECT_EQ(counters(), "12 of 12");
     EXPECT_EQ(shownTitle(), "Game 12");
     EXPECT_EQ(page().txtYear->text(), "1993");
 
     press("cmdRecord(0)"); // next on the last item
-    EXPECT_EQ(w.iSelected_Item, 12);
+    EXPECT_EQ(w.iSelected_Item(), 12);
     EXPECT_EQ(counters(), "12 of 12");
 
     press("cmdRecord(1)");
     EXPECT_EQ(shownTitle(), "Game 11");
     press("cmdRecord(2)"); // first
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(counters(), "1 of 12");
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -87,7 +87,7 @@ TEST_F(GameList, RecordButtonsDoNothingOnAnEmptyList) {
     app::frmMain& w = start();
     for (int i = 0; i < 4; ++i) {
         press(QStringLiteral("cmdRecord(%1)").arg(i));
-        EXPECT_EQ(w.iSelected_Item, 0);
+        EXPECT_EQ(w.iSelected_Item(), 0);
         EXPECT_EQ(counters(), "0 of 0");
     }
     EXPECT_TRUE(prompts.shown.empty());
@@ -99,9 +99,9 @@ TEST_F(GameList, RecordButtonsAfterAddStayOnTheList) {
     press("cmdRecord(0)");
     press("cmdRecord(0)");
     press("cmdAction(2)"); // Add: no game selected, the counters still read 3 of 12
-    ASSERT_EQ(w.iSelected_Item, 0);
+    ASSERT_EQ(w.iSelected_Item(), 0);
     press("cmdRecord(1)");
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(shownTitle(), "Game 01");
     EXPECT_EQ(counters(), "1 of 12");
 }
@@ -130,7 +130,7 @@ TEST_F(GameList, GameWithoutItsLookupRowsListsEmptyAndStillShows) {
     EXPECT_EQ(w.lblTitle->text(), "Selected Game: Bruce Lee by ");
 }
 
-TEST_F(GameList, GameDeletedElsewhereIsReportedAndTheShownGameStays) {
+TEST_F(GameList, GameDeletedElsewhereIsReportedAndNoGameIsSelected) {
     insertGame(program.db(), {.title = "Ant Attack"});
     insertGame(program.db(), {.title = "Batty"});
     app::frmMain& w = start();
@@ -140,8 +140,14 @@ TEST_F(GameList, GameDeletedElsewhereIsReportedAndTheShownGameStays) {
     EXPECT_EQ(prompts.last().text, "Game does not exist in database.");
     EXPECT_EQ(prompts.last().title, "Game not found");
     EXPECT_EQ(prompts.last().icon, ui::Icon::Information);
-    EXPECT_EQ(shownTitle(), "Ant Attack");
-    EXPECT_EQ(w.iSelected_Item, 2);
+    // Ant Attack's fields under Batty's name would save into the wrong row: neither is shown.
+    EXPECT_EQ(shownTitle(), "");
+    EXPECT_EQ(w.selectedGameId(), 0);
+    EXPECT_EQ(w.iSelected_Item(), 0);
+    EXPECT_EQ(w.lblTitle->text(), "");
+    EXPECT_EQ(counters(), "0 of 2");
+    EXPECT_EQ(games()->selectedItem(), 0);
+    EXPECT_EQ(actions(), "00111");
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(LibraryView, AHeaderClickOrdersTheListAndTheShownGameGoesWithIt) {
     EXPECT_EQ(header()->sortIndicatorSection(), 1);
     // Still the same game, now first.
     EXPECT_EQ(shownTitle(), "Éxodo");
-    EXPECT_EQ(w.iSelected_Item, 1);
+    EXPECT_EQ(w.iSelected_Item(), 1);
     EXPECT_EQ(games()->selectedItem(), 1);
     EXPECT_EQ(counters(), "1 of 5");
 

@@ -1,8 +1,8 @@
 // Names with letters beyond A to Z: found whatever their case, listed in name order.
 #include "RecordsFixture.h"
 
-#include "app/General.h"
 #include "records/Lookups.h"
+#include "shell/General.h"
 
 namespace records_tests {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/frmMain.h"
+#include "gamelist/GameListView.h"
 #include "records/GameDetailsPage.h"
-#include "records/GameListView.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -33,11 +33,11 @@ protected:
         return w;
     }
     records::GameDetailsPage& page() { return main().gameDetails(); }
-    records::GameListView* games() { return main().lvwGame(); }
+    gamelist::GameListView* games() { return main().lvwGame(); }
 
     // Clicks game-list item `index` (1-based) with the mouse.
     void clickGame(int index) {
-        records::GameListView* list = games();
+        gamelist::GameListView* list = games();
         ASSERT_GE(index, 1);
         ASSERT_LE(index, list->count());
         list->scrollToItem(index);

@@ -2,9 +2,9 @@
 // game saved afterwards is never tied to the first issue of every magazine unseen.
 #include "RecordsFixture.h"
 
-#include "app/General.h"
 #include "records/Lookups.h"
 #include "reviews/ReviewsPage.h"
+#include "shell/General.h"
 
 #include <functional>
 

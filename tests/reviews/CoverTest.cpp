@@ -1,4 +1,3 @@
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "reviews/FitPicture.h"
@@ -6,6 +5,7 @@
 #include "reviews/ReviewsPage.h"
 #include "reviews/frmImage.h"
 #include "reviews/frmReviews.h"
+#include "shell/General.h"
 #include "spectrum/GameFiles.h"
 #include "spectrum/Scr.h"
 #include "support/Finders.h"

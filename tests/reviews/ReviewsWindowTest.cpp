@@ -1,9 +1,10 @@
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "records/GameDetailsPage.h"
 #include "reviews/ReviewsPage.h"
 #include "reviews/frmReviews.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
@@ -106,15 +107,13 @@ TEST_F(ReviewsWindow, ListsTheIssuesGamesAndDoubleClickSelectsByID) {
             doubleClick(r.lvwReviews, itemWithTag(r.lvwReviews, wanted));
             EXPECT_FALSE(r.isVisible());
         });
-        const std::optional<records::ListedGame> game = main().selectedGame();
-        ASSERT_TRUE(game);
-        EXPECT_EQ(game->id, wanted);
-        EXPECT_EQ(main().lvwGame()->selectedItem(), main().iSelected_Item);
+        EXPECT_EQ(main().selectedGameId(), wanted);
+        EXPECT_EQ(main().lvwGame()->selectedItem(), main().iSelected_Item());
         const QString publisher = wanted == ocean ? "Ocean" : "Hewson";
         EXPECT_EQ(main().lblTitle->text(), "Selected Game: Exolon by " + publisher);
         EXPECT_EQ(combo(&main(), "cboPublisher")->currentText(), publisher);
         EXPECT_EQ(lineEdit(&main(), "txtCurrentRec")->text(),
-                  QString::number(main().iSelected_Item));
+                  QString::number(main().iSelected_Item()));
         EXPECT_EQ(main().currentTab(), 0);
     }
     prompts.expectAllUsed();
@@ -126,7 +125,7 @@ TEST_F(ReviewsWindow, KeepFocusStaysOnTheReviewsTab) {
         doubleClick(r.lvwReviews, itemWithTag(r.lvwReviews, ocean));
     });
     EXPECT_EQ(main().currentTab(), 2);
-    EXPECT_EQ(main().selectedGameTag(), QString::number(ocean));
+    EXPECT_EQ(main().selectedGameId(), ocean);
     EXPECT_EQ(combo(&main(), "cboSUIssue")->currentText(), issue);
 
     // The window opens afresh: the box is unticked again.
@@ -141,9 +140,8 @@ TEST_F(ReviewsWindow, GameMissingFromTheMainListLeavesTheWindowOpen) {
         "SELECT Publishers.PublisherName, Game.Game, Game.Year, Game.ID FROM Publishers "
         "RIGHT JOIN Game ON Publishers.PublisherCode = Game.Publisher WHERE Game.ID=?",
         {elsewhere});
-    main().Add_Games_Listview(rs);
-    main().iSelected_Item = 1;
-    main().Select_Game();
+    main().gameDetails().Add_Games_Listview(rs);
+    main().showGame(elsewhere);
     const QString title = main().lblTitle->text();
     QComboBox* box = combo(&main(), "cboSUIssue");
     box->setCurrentIndex(box->findText(issue));
@@ -152,8 +150,8 @@ TEST_F(ReviewsWindow, GameMissingFromTheMainListLeavesTheWindowOpen) {
         doubleClick(r.lvwReviews, itemWithTag(r.lvwReviews, hewson));
         EXPECT_TRUE(r.isVisible());
     });
-    EXPECT_EQ(main().iSelected_Item, 1);
-    EXPECT_EQ(main().selectedGameTag(), QString::number(elsewhere));
+    EXPECT_EQ(main().iSelected_Item(), 1);
+    EXPECT_EQ(main().selectedGameId(), elsewhere);
     EXPECT_EQ(main().lblTitle->text(), title);
     EXPECT_EQ(main().currentTab(), 2);
     prompts.expectAllUsed();

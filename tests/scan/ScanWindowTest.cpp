@@ -1,8 +1,8 @@
 #include "ScanFixture.h"
 
-#include "app/General.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 
 #include <QAbstractItemModel>
@@ -308,7 +308,7 @@ TEST_F(ScanTest, AfterTheScanTheMainWindowShowsTheGameItSelects) {
     EXPECT_EQ(lineEdit(&m, "txtGame")->text(), "Zynaps");
 
     start(open(collection.path()));
-    EXPECT_EQ(m.iSelected_Item, 1);
+    EXPECT_EQ(m.iSelected_Item(), 1);
     EXPECT_EQ(lineEdit(&m, "txtGame")->text(), "Ant Attack");
     EXPECT_EQ(lineEdit(&m, "txtYear")->text(), "1983");
     EXPECT_EQ(m.lblTitle->text(), "Selected Game: Ant Attack by Quicksilva");

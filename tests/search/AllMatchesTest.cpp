@@ -1,8 +1,8 @@
 // All Matches: one query per criterion and list option, refilling the main list.
 #include "search/SearchFixture.h"
 
-#include "app/General.h"
 #include "db/Database.h"
+#include "shell/General.h"
 
 #include <QLabel>
 

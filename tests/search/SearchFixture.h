@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/frmMain.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 #include "search/frmSearch.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
@@ -110,14 +110,14 @@ protected:
     // The main list as "title/publisher/year" lines.
     QStringList listed() {
         QStringList out;
-        records::GameListView* l = main().lvwGame();
+        gamelist::GameListView* l = main().lvwGame();
         for (int i = 1; i <= l->count(); ++i)
             out << l->text(i, 0) + "/" + l->text(i, 1) + "/" + l->text(i, 2);
         return out;
     }
     QStringList titles() {
         QStringList out;
-        records::GameListView* l = main().lvwGame();
+        gamelist::GameListView* l = main().lvwGame();
         for (int i = 1; i <= l->count(); ++i)
             out << l->text(i, 0);
         return out;

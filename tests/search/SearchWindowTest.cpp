@@ -123,7 +123,7 @@ TEST_F(SearchTest, AllMatchesShowsTheFirstResultAndCloses) {
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(titles(), QStringList({"Batman", "Head over Heels", "Match Day", "Paperball"}));
-    EXPECT_EQ(main().iSelected_Item, 1);
+    EXPECT_EQ(main().iSelected_Item(), 1);
     EXPECT_EQ(main().lvwGame()->selectedItem(), 1);
     EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), "Batman");
     EXPECT_EQ(lineEdit(&main(), "txtYear")->text(), "1986");
@@ -216,7 +216,7 @@ TEST_F(SearchTest, BlankTextAsksForTextAndCancelKeepsTheTrimmedText) {
     EXPECT_EQ(prompts.messages()[0].title, "No Game Name");
     EXPECT_EQ(prompts.messages()[0].icon, ui::Icon::Information);
     EXPECT_EQ(listed(), before);
-    EXPECT_EQ(main().iSelected_Item, 1);
+    EXPECT_EQ(main().iSelected_Item(), 1);
 }
 
 // First Match walks the main list from the top, whatever was selected, comparing a prefix of
@@ -237,11 +237,10 @@ TEST_F(SearchTest, FirstMatchSelectsTheFirstItemFromTheTop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         // Start from the last game so the walk must begin at the top.
-        main().iSelected_Item = 8;
-        main().Select_Game();
+        main().showGame(main().lvwGame()->id(8));
         main().Set_Action_Buttons("00111");
         openSearch([&](search::frmSearch& w) { runSearch(w, c.text, c.criterion, 0, 0); });
-        EXPECT_EQ(main().iSelected_Item, c.index);
+        EXPECT_EQ(main().iSelected_Item(), c.index);
         EXPECT_EQ(main().lvwGame()->selectedItem(), c.index);
         EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), main().lvwGame()->text(c.index, 0));
         EXPECT_TRUE(main().lblTitle->text().startsWith(c.title))
@@ -254,8 +253,7 @@ TEST_F(SearchTest, FirstMatchSelectsTheFirstItemFromTheTop) {
 }
 
 TEST_F(SearchTest, FirstMatchTakesWildcardsLiterallyAndNeedsTheWholeText) {
-    main().iSelected_Item = 2;
-    main().Select_Game();
+    main().showGame(main().lvwGame()->id(2));
     for (const char* text : {"*", "Pap*", "Paperballs"}) {
         SCOPED_TRACE(text);
         prompts.clear();
@@ -267,7 +265,7 @@ TEST_F(SearchTest, FirstMatchTakesWildcardsLiterallyAndNeedsTheWholeText) {
         });
         ASSERT_EQ(prompts.messages().size(), 1u);
         EXPECT_EQ(prompts.messages()[0].text, "Could not find matching Game(s).");
-        EXPECT_EQ(main().iSelected_Item, 2);
+        EXPECT_EQ(main().iSelected_Item(), 2);
         EXPECT_EQ(main().lvwGame()->selectedItem(), 2);
     }
 }
@@ -286,7 +284,7 @@ TEST_F(SearchTest, FirstMatchAfterAllMatchesWalksOnlyTheResult) {
     });
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.messages()[0].text, "Could not find matching Game(s).");
-    EXPECT_EQ(main().iSelected_Item, 4);
+    EXPECT_EQ(main().iSelected_Item(), 4);
     EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), "Paperball");
     EXPECT_EQ(main().lblTitle->text(), "Selected Game: Paperball by Ocean");
     EXPECT_EQ(main().lvwGame()->count(), 4);

@@ -1,9 +1,9 @@
 #include "SgdFiles.h"
 
-#include "app/General.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 #include "records/Lookups.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "SgdFiles.h"
 
-#include "app/General.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "support/Finders.h"
 
 #include <QCheckBox>

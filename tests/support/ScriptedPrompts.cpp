@@ -24,14 +24,30 @@ ui::Answer ScriptedPrompts::message(const QString& text, const QString& title, u
     if (answers_.empty()) {
         ADD_FAILURE() << "Unexpected message box: [" << title.toStdString() << "] "
                       << text.toStdString();
-        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+        switch (buttons) {
+        case ui::Buttons::YesNo:
+            return ui::Answer::No;
+        case ui::Buttons::SaveDiscardCancel:
+            return ui::Answer::Cancel;
+        default:
+            return ui::Answer::Ok;
+        }
     }
     ui::Answer a = answers_.front();
     answers_.pop_front();
-    if (buttons == ui::Buttons::Ok && a != ui::Answer::Ok)
-        ADD_FAILURE() << "Answered Yes/No to an OK box: " << text.toStdString();
-    if (buttons == ui::Buttons::YesNo && a == ui::Answer::Ok)
-        ADD_FAILURE() << "Answered OK to a Yes/No box: " << text.toStdString();
+    const bool fits = [&] {
+        switch (buttons) {
+        case ui::Buttons::Ok:
+            return a == ui::Answer::Ok;
+        case ui::Buttons::YesNo:
+            return a == ui::Answer::Yes || a == ui::Answer::No;
+        case ui::Buttons::SaveDiscardCancel:
+            return a == ui::Answer::Save || a == ui::Answer::Discard || a == ui::Answer::Cancel;
+        }
+        return false;
+    }();
+    if (!fits)
+        ADD_FAILURE() << "Answered with a button the box does not have: " << text.toStdString();
     return a;
 }
 

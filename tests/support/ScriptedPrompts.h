@@ -34,6 +34,10 @@ public:
     }
     void yes() { answer(ui::Answer::Yes); }
     void no() { answer(ui::Answer::No); }
+    // Answers to a Save / Discard / Cancel box.
+    void save() { answer(ui::Answer::Save); }
+    void discard() { answer(ui::Answer::Discard); }
+    void cancel() { answer(ui::Answer::Cancel); }
     void input(const QString& text) { inputs_.push_back(text); }
     void file(const QString& path) { files_.push_back(path); }
     // The folder chooser's answer; an empty text is a cancel.

@@ -1,10 +1,10 @@
 #include "support/TempProgram.h"
 
 #include "app/Application.h"
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Layout.h"
 #include "records/Lookups.h"
+#include "shell/General.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,13 +73,22 @@ db::Value scalar(db::Database& db, const QString& sql, const QVariantList& param
 MainWindowTest::MainWindowTest() {
     // Errors that escape a handler are shown through the test's prompts, so an unexpected one
     // fails the test instead of passing unseen.
-    if (app::Application* a = app::Application::instance()) a->setPrompts(&prompts);
+    if (app::Application* a = app::Application::instance()) {
+        a->setPrompts(&prompts);
+        a->clearEscaped();
+    }
 }
 
 MainWindowTest::~MainWindowTest() {
     if (main_) main_->Form_Unload();
     main_.reset();
-    if (app::Application* a = app::Application::instance()) a->setPrompts(nullptr);
+    if (app::Application* a = app::Application::instance()) {
+        a->setPrompts(nullptr);
+        // Every handler has a guard: nothing the test did may have reached the last resort.
+        EXPECT_TRUE(a->escaped().isEmpty())
+            << "errors escaped their handlers: " << a->escaped().join(" / ").toStdString();
+        a->clearEscaped();
+    }
 }
 
 app::frmMain& MainWindowTest::startMain() {

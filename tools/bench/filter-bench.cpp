@@ -11,10 +11,10 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "app/General.h"
 #include "app/frmMain.h"
+#include "gamelist/GameListView.h"
 #include "records/GameDetailsPage.h"
-#include "records/GameListView.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ struct Times {
 };
 
 // A title as a user would type it: two words or more, from the middle of the list.
-QString titleToType(const records::GameListView& list) {
+QString titleToType(const gamelist::GameListView& list) {
     for (int i = list.count() / 2; i <= list.count(); ++i) {
         const QString title = list.text(i, 0);
         if (title.count(QLatin1Char(' ')) >= 1 && title.size() >= 10) return title;
@@ -85,14 +85,14 @@ int measure(int games, int runs, bool byPublisher) {
     app::frmMain main(prompts);
     main.show(); // runs the start-up: the whole catalogue in the list
     QApplication::processEvents();
-    records::GameListView& list = *main.lvwGame();
+    gamelist::GameListView& list = *main.lvwGame();
     QLineEdit* box = main.gameDetails().txtFilter;
     if (list.count() != games || prompts.unexpected) {
         std::fprintf(stderr, "filter-bench: the catalogue did not load\n");
         return 1;
     }
     const QString title = titleToType(list);
-    if (byPublisher) list.sortByColumn(records::GameListModel::Publisher, Qt::AscendingOrder);
+    if (byPublisher) list.sortByColumn(gamelist::GameListModel::Publisher, Qt::AscendingOrder);
     box->setFocus();
     PaintCounter painted;
     list.viewport()->installEventFilter(&painted);
@@ -112,7 +112,7 @@ int measure(int games, int runs, bool byPublisher) {
             if (apart) apart->add(ms, cpu);
             // Every keystroke leaves the first match shown (the typed title always matches),
             // painted.
-            if (main.iSelected_Item < 1 || list.selectedItem() != main.iSelected_Item ||
+            if (main.iSelected_Item() < 1 || list.selectedItem() != main.iSelected_Item() ||
                 painted.paints == paintsBefore)
                 ++failures;
             fewest = std::min(fewest, size_t(list.count()));

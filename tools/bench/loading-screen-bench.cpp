@@ -12,13 +12,13 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "emulators/FilesPage.h"
 #include "emulators/LoadingScreenFrame.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "spectrum/LoadingScreen.h"
 #include "ui/Prompts.h"
 
@@ -142,11 +142,11 @@ int main(int argc, char** argv) {
         const int count = w.lvwGame()->count();
         for (int pass = 0; pass < 2; ++pass) {
             for (int k = 1; k <= count; ++k) {
-                w.iSelected_Item = k;
+                const qint64 id = w.lvwGame()->id(k);
                 caption->clear();
                 QElapsedTimer t;
                 t.start();
-                w.Put_Game();
+                w.showGame(id);
                 const double put = t.nsecsElapsed() / 1e6;
                 while (caption->text().isEmpty() && t.elapsed() < 10000)
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

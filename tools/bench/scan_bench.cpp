@@ -11,12 +11,12 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "maintenance/UtilitiesPage.h"
 #include "scan/frmScan.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QAbstractItemModel>

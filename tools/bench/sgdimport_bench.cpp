@@ -3,11 +3,11 @@
 // Prints records per second for both runs (median of the repeats) and the peak memory.
 #include "BenchSupport.h"
 
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "sgdimport/frmConvertDB.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>

@@ -20,13 +20,13 @@
 #include "Catalogue.h"
 
 #include "app/Application.h"
-#include "app/General.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "db/Layout.h"
+#include "gamelist/GameListView.h"
 #include "records/GameDetailsPage.h"
-#include "records/GameListView.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -132,10 +132,10 @@ Figures measure(const QString& folder, int runs) {
         if (count > 0) {
             std::vector<double> puts;
             for (int k = 0; k <= 100; ++k) {
-                w.iSelected_Item = 1 + int(qint64(count - 1) * k / 100);
+                const qint64 id = w.lvwGame()->id(1 + int(qint64(count - 1) * k / 100));
                 QElapsedTimer t;
                 t.start();
-                w.Put_Game();
+                w.showGame(id);
                 puts.push_back(t.nsecsElapsed() / 1e6);
             }
             f.putGameMs = bench::median(puts);
@@ -144,7 +144,6 @@ Figures measure(const QString& folder, int runs) {
             records::GameDetailsPage& page = w.gameDetails();
             std::vector<double> saves;
             for (int r = 0; r < runs; ++r) {
-                w.iSelected_Item = 0;
                 QElapsedTimer t;
                 t.start();
                 if (page.Save_Game(QStringLiteral("New")))
@@ -160,12 +159,12 @@ Figures measure(const QString& folder, int runs) {
                 w.Load_All();
                 QElapsedTimer t;
                 t.start();
-                w.lvwGame()->sortByColumn(records::GameListModel::Publisher,
+                w.lvwGame()->sortByColumn(gamelist::GameListModel::Publisher,
                                           r % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
                 sorts.push_back(t.nsecsElapsed() / 1e6);
             }
             f.sortMs = bench::median(sorts);
-            w.lvwGame()->sortByColumn(records::GameListModel::Title, Qt::AscendingOrder);
+            w.lvwGame()->sortByColumn(gamelist::GameListModel::Title, Qt::AscendingOrder);
         }
         w.Form_Unload();
     }

@@ -9,11 +9,11 @@
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "app/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 #include "search/frmSearch.h"
+#include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
             };
             main.cmdAction[4]->click();
             found = main.lvwGame()->count();
-            if (main.iSelected_Item != 1 || found == 0) ++failures;
+            if (main.iSelected_Item() != 1 || found == 0) ++failures;
         }
         std::sort(ms.begin(), ms.end());
         std::printf("  \"%s\": %d games found, median %.1f ms (fastest %.1f, slowest %.1f), "

@@ -1,8 +1,8 @@
-#include "records/FileChecker.h"
+#include "gamelist/FileChecker.h"
 
 #include <QFileInfo>
 
-namespace records {
+namespace gamelist {
 
 FileChecker::FileChecker(Answer answer, QObject* parent)
     : QObject(parent), answer_(std::move(answer)) {}
@@ -80,4 +80,4 @@ void FileChecker::run() {
     }
 }
 
-} // namespace records
+} // namespace gamelist

@@ -1,10 +1,10 @@
 // The Files column: whether a game has a file on disk, found out on a thread of its own for
 // the rows on screen (and for every game when the list is ordered by it).
-#include "records/GameListModel.h"
+#include "gamelist/GameListModel.h"
 
 #include <QHash>
 
-namespace records {
+namespace gamelist {
 
 namespace {
 bool hasPath(const GamePaths& game) {
@@ -138,4 +138,4 @@ void GameListModel::emitColumnChanged(int column) {
     if (count() > 0) emit dataChanged(index(0, column), index(count() - 1, column));
 }
 
-} // namespace records
+} // namespace gamelist

@@ -1,4 +1,4 @@
-#include "app/Enums.h"
+#include "shell/Enums.h"
 
 #include <QStringList>
 

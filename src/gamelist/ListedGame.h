@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace records {
+namespace gamelist {
 
 // One item of the game list: the texts of its three columns and its tag, the game's ID.
 struct ListedGame {
@@ -12,4 +12,4 @@ struct ListedGame {
     QString year;
 };
 
-} // namespace records
+} // namespace gamelist

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace records {
+namespace gamelist {
 
 // The file paths of one game.
 struct GamePaths {
@@ -54,4 +54,4 @@ private:
     std::thread thread_; // started with the first check
 };
 
-} // namespace records
+} // namespace gamelist

@@ -1,6 +1,6 @@
 // The game list's store ordered by a column, and the column that tells whether a game's files
 // are on disk.
-#include "records/GameListModel.h"
+#include "gamelist/GameListModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace records_tests {
+namespace gamelist_tests {
 namespace {
 
-using records::GameListModel;
+using gamelist::GameListModel;
 
 struct Entry {
     const char* title;
@@ -32,7 +32,7 @@ void load(GameListModel& model, const std::vector<Entry>& entries) {
     for (const Entry& e : entries)
         publishers.push_back(model.addName(QString::fromUtf8(e.publisher)));
     for (size_t i = 0; i < entries.size(); ++i) {
-        records::ListedExtra extra;
+        gamelist::ListedExtra extra;
         extra.rating = entries[i].rating;
         extra.favourite = entries[i].favourite;
         extra.lastPlayed = QByteArrayView(entries[i].played);
@@ -206,7 +206,7 @@ TEST(GameListOrder, FilesAreLookedAtOnAnotherThreadAndOrderTheList) {
     model.setPathSource([&](const std::vector<qint64>& ids) {
         ++asked;
         askedFor = ids;
-        std::vector<records::GamePaths> out;
+        std::vector<gamelist::GamePaths> out;
         for (auto p = paths.cbegin(); p != paths.cend(); ++p)
             if (ids.empty() || std::find(ids.begin(), ids.end(), p.key()) != ids.end())
                 out.push_back({p.key(), p.value()});
@@ -241,4 +241,4 @@ TEST(GameListOrder, FilesAreLookedAtOnAnotherThreadAndOrderTheList) {
 }
 
 } // namespace
-} // namespace records_tests
+} // namespace gamelist_tests

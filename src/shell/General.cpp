@@ -1,4 +1,4 @@
-#include "app/General.h"
+#include "shell/General.h"
 
 #include "db/Database.h"
 #include "db/Layout.h"

@@ -1,4 +1,4 @@
-#include "records/GameListView.h"
+#include "gamelist/GameListView.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QSettings>
 
-namespace records {
+namespace gamelist {
 
 namespace {
 constexpr int kMinimumTitleWidth = 160;
@@ -260,4 +260,4 @@ QModelIndex GameListView::indexOf(int item) const {
     return model_->index(item - 1, 0);
 }
 
-} // namespace records
+} // namespace gamelist

@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-namespace records {
+namespace gamelist {
 
 // What the game list's place shows while the catalogue holds no game: where to start, and the
 // two ways in (the main window connects them to the Utilities tab's Convert and Scan).
@@ -19,4 +19,4 @@ public:
     QPushButton* cmdAddFolder = nullptr; // "Add a folder of games…"
 };
 
-} // namespace records
+} // namespace gamelist

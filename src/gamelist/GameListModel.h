@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/FileChecker.h"
-#include "records/ListedGame.h"
+#include "gamelist/FileChecker.h"
+#include "gamelist/ListedGame.h"
 
 #include <QAbstractTableModel>
 #include <QByteArrayView>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace records {
+namespace gamelist {
 
 // What else a game shows besides its title, publisher and year.
 struct ListedDetails {
@@ -273,4 +273,4 @@ private:
     bool orderWhenChecked_ = false;
 };
 
-} // namespace records
+} // namespace gamelist

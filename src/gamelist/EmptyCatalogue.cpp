@@ -1,11 +1,11 @@
-#include "records/EmptyCatalogue.h"
+#include "gamelist/EmptyCatalogue.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace records {
+namespace gamelist {
 
 EmptyCatalogue::EmptyCatalogue(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("fraEmpty"));
@@ -40,4 +40,4 @@ EmptyCatalogue::EmptyCatalogue(QWidget* parent) : QFrame(parent) {
     layout->addStretch(2);
 }
 
-} // namespace records
+} // namespace gamelist

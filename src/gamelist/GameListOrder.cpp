@@ -1,12 +1,12 @@
 // The order of the game list: by one column, either way, ties by title and then ID.
-#include "records/GameListModel.h"
+#include "gamelist/GameListModel.h"
 
 #include "db/Fold.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace records {
+namespace gamelist {
 
 namespace {
 
@@ -160,4 +160,4 @@ void GameListModel::forgetRanks() {
     playedRank_.clear();
 }
 
-} // namespace records
+} // namespace gamelist

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The picture files a game's pictures and the magazine covers may be.
-namespace media {
+namespace spectrum {
 
 // The extensions, in lower case, of the picture files Tapevault reads (.scr through its own
 // image handler). Needs no library: the widget-free folder scan sorts files by it too.
@@ -16,4 +16,4 @@ QString imageFileFilter();
 // .bmp, .jpg, .jpeg, .gif, .png or .scr.
 bool isImageFile(const QString& path);
 
-} // namespace media
+} // namespace spectrum

@@ -1,13 +1,13 @@
 // The game list's store on its own: the order it puts a catalogue in, and the filter's
 // narrowing while the user types on.
-#include "records/GameListModel.h"
+#include "gamelist/GameListModel.h"
 
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace records_tests {
+namespace gamelist_tests {
 namespace {
 
 struct Entry {
@@ -17,7 +17,7 @@ struct Entry {
 };
 
 // Loads `entries` as games 1, 2, 3... in that order; `engineOrder` as the title index gives it.
-void load(records::GameListModel& model, const std::vector<Entry>& entries,
+void load(gamelist::GameListModel& model, const std::vector<Entry>& entries,
           const std::vector<qint64>& engineOrder = {}) {
     model.beginCatalogue(qsizetype(entries.size()));
     std::vector<std::pair<int, int>> names;
@@ -30,7 +30,7 @@ void load(records::GameListModel& model, const std::vector<Entry>& entries,
     model.endCatalogue(engineOrder);
 }
 
-QStringList titles(const records::GameListModel& model) {
+QStringList titles(const gamelist::GameListModel& model) {
     QStringList out;
     for (int i = 1; i <= model.count(); ++i)
         out << model.text(i, 0);
@@ -66,7 +66,7 @@ TEST(GameListModel, OrdersTitlesByNameWithOrWithoutTheEnginesOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        records::GameListModel model;
+        gamelist::GameListModel model;
         load(model, kMixed, c.engineOrder);
         EXPECT_EQ(titles(model), kMixedOrder);
         // Equal titles by ID.
@@ -87,28 +87,28 @@ TEST(GameListModel, TypingOnFindsWhatAFreshFilterFinds) {
         {"Jet Set Willy", "Software Projects", "Matthew Smith"},
     };
     auto fresh = [&](const QString& text,
-                     const std::function<void(records::GameListModel&)>& change) {
-        records::GameListModel model;
+                     const std::function<void(gamelist::GameListModel&)>& change) {
+        gamelist::GameListModel model;
         load(model, games);
         change(model);
         model.showMatching(text);
         return titles(model);
     };
-    const auto nothing = [](records::GameListModel&) {};
-    const auto edits = [](records::GameListModel& m) {
+    const auto nothing = [](gamelist::GameListModel&) {};
+    const auto edits = [](gamelist::GameListModel& m) {
         m.updateGame({1, "Batman Returns", "Ocean", "1985"}, "Matthew Smith");
         m.updateGame({6, "Jet Set Willy II", "Software Projects", "1985"}, "Derrick Rowson");
         m.appendNewGame({7, "Smash TV", "Ocean", "1991"}, "Probe");
     };
     // Also in another order than by title.
-    const auto byPublisher = [&](records::GameListModel& m) {
+    const auto byPublisher = [&](gamelist::GameListModel& m) {
         edits(m);
-        m.sort(records::GameListModel::Publisher, Qt::DescendingOrder);
+        m.sort(gamelist::GameListModel::Publisher, Qt::DescendingOrder);
     };
-    for (const auto& change : {std::function<void(records::GameListModel&)>(nothing),
-                               std::function<void(records::GameListModel&)>(edits),
-                               std::function<void(records::GameListModel&)>(byPublisher)}) {
-        records::GameListModel typing;
+    for (const auto& change : {std::function<void(gamelist::GameListModel&)>(nothing),
+                               std::function<void(gamelist::GameListModel&)>(edits),
+                               std::function<void(gamelist::GameListModel&)>(byPublisher)}) {
+        gamelist::GameListModel typing;
         load(typing, games);
         change(typing);
         for (const char* text : {"s", "sm", "smi", "smit", "smith", "smith ", "smith m", "smith ma",
@@ -121,7 +121,7 @@ TEST(GameListModel, TypingOnFindsWhatAFreshFilterFinds) {
 
     // An edit while a filter is set: the game stays listed until the text changes, and
     // typing on then judges it by its new texts.
-    records::GameListModel model;
+    gamelist::GameListModel model;
     load(model, games);
     model.showMatching("ocean");
     ASSERT_EQ(titles(model), QStringList({"Batman", "Head over Heels"}));
@@ -137,4 +137,4 @@ TEST(GameListModel, TypingOnFindsWhatAFreshFilterFinds) {
 }
 
 } // namespace
-} // namespace records_tests
+} // namespace gamelist_tests

@@ -1,8 +1,8 @@
-#include "media/ImageTypes.h"
+#include "spectrum/ImageTypes.h"
 
 #include <QFileInfo>
 
-namespace media {
+namespace spectrum {
 
 QString imageFileFilter() {
     return QStringLiteral("Image Files (*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.scr)|"
@@ -16,4 +16,4 @@ bool isImageFile(const QString& path) {
     return false;
 }
 
-} // namespace media
+} // namespace spectrum

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "records/GameListModel.h"
+#include "gamelist/GameListModel.h"
 
 #include <QTreeView>
 
 class QMenu;
 class QSettings;
 
-namespace records {
+namespace gamelist {
 
 // The game list (objectName lvwGame): a view over GameListModel with the columns "Game",
 // "Publisher" and "Year", and the columns a right click on the header adds. A click on a
@@ -77,4 +77,4 @@ private:
     bool fitting_ = false;
 };
 
-} // namespace records
+} // namespace gamelist

@@ -1,4 +1,4 @@
-#include "records/GameListModel.h"
+#include "gamelist/GameListModel.h"
 
 #include "db/Fold.h"
 
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace records {
+namespace gamelist {
 
 namespace {
 
@@ -593,4 +593,4 @@ void GameListModel::appendRows(const std::vector<int>& rows) {
     endInsertRows();
 }
 
-} // namespace records
+} // namespace gamelist
