@@ -2,10 +2,11 @@
 # Both install what is missing on a Debian 12 machine, configure and build.
 
 BUILD   ?= build
-PKGS    := g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libgl-dev ccache pkg-config libspectrum-dev libzip-dev
+PKGS    := g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libgl-dev ccache pkg-config libspectrum-dev \
+           libzip-dev libbz2-dev zlib1g-dev
 SUDO    := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean install uninstall package
+.PHONY: all deps configure build run test test-sanitize bench clean install uninstall package
 
 all: build
 
@@ -30,6 +31,16 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder
+# of its own; any report fails the test that met it.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAPEVAULT_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2
+
 bench: build
 	tools/bench/run-all $(BUILD)
 
@@ -43,20 +54,25 @@ PREFIX    ?= /usr/local
 INSTALLED := $(BUILD)/installed-files.txt
 # The checks of the installed desktop files and the icon renderer of the build.
 PKGS      += desktop-file-utils appstream librsvg2-bin
+# The commands read PREFIX and DESTDIR from their environment, as data: no character of a
+# folder's name (&, |, quotes, blanks) changes what a command does.
+export PREFIX DESTDIR
+# Each line of a list of installed files, with DESTDIR put in front.
+UNDER_DESTDIR := awk '{ print ENVIRON["DESTDIR"] $$0 }'
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >> $(INSTALLED)
-	sort -u -o $(INSTALLED) $(INSTALLED)
+	cmake --install "$(BUILD)" --prefix "$$PREFIX" --strip
+	$(UNDER_DESTDIR) "$(BUILD)/install_manifest.txt" >> "$(INSTALLED)"
+	sort -u -o "$(INSTALLED)" "$(INSTALLED)"
 
 uninstall:
-	@if [ ! -f $(INSTALLED) ]; then \
+	@if [ ! -f "$(INSTALLED)" ]; then \
 	  $(MAKE) --no-print-directory build && stage=$$(mktemp -d) && \
-	  DESTDIR="$$stage" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
-	  sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(INSTALLED); \
+	  DESTDIR="$$stage" cmake --install "$(BUILD)" --prefix "$$PREFIX" >/dev/null && \
+	  $(UNDER_DESTDIR) "$(BUILD)/install_manifest.txt" > "$(INSTALLED)"; \
 	  rm -rf "$$stage"; \
 	fi
-	cmake -DMANIFEST=$(INSTALLED) -P cmake/Uninstall.cmake
+	cmake -DMANIFEST="$(INSTALLED)" -P cmake/Uninstall.cmake
 
 # The Debian package, $(BUILD)/tapevault_VERSION_ARCH.deb; dpkg-shlibdeps computes its
 # dependencies.

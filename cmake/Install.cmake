@@ -1,11 +1,14 @@
 # What `make install` puts where, and the .deb that `make package` builds from the same rules.
-# Only the program, the viewer library, its command-line client and the desktop files are
-# installed: the catalogue is the user's data and lives in the user's data folder, never here.
+# Only the program, the viewer library, its command-line client, the loading-screen helper and
+# the desktop files are installed: the catalogue is the user's data and lives in the user's data folder, never here.
 
 set(TAPEVAULT_HOMEPAGE https://tapevault.example.org/)
 
 install(TARGETS tapevault varnel-client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS varnel LIBRARY DESTINATION ${TAPEVAULT_INSTALL_VARNEL_DIR})
+# The helper that reads loading screens is the program's own, not a command for users: it lies in
+# the private folder too, where the program finds it from its own folder.
+install(TARGETS tapevault-screen RUNTIME DESTINATION ${TAPEVAULT_INSTALL_VARNEL_DIR})
 
 add_subdirectory(dist)
 

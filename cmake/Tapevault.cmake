@@ -28,13 +28,19 @@ function(tapevault_link_program target)
   target_link_libraries(${target} PRIVATE tapevault_app)
 endfunction()
 
-# A test executable per source folder, run headless, one CTest entry per test.
+# A test executable per source folder, run headless, one CTest entry per test. In the sanitized
+# build a report from any process the test starts (the loading-screen helper too, whose error
+# channel is passed on) fails the test, even where that process's end is otherwise expected.
 function(tapevault_add_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE tapevault_testsupport GTest::gtest)
   tapevault_link_program(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(reports "")
+  if(TAPEVAULT_SANITIZE)
+    set(reports FAIL_REGULAR_EXPRESSION "ERROR: AddressSanitizer;ERROR: LeakSanitizer;runtime error:")
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${reports}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -97,6 +97,7 @@ AdministerPage::AdministerPage(shell::MainWindow& main) : main_(main) {
     chkUnused->setToolTip(QStringLiteral("Lists selected (Pusblishers, Authors, Types and "
                                          "Languages) that are not listed alongside a game in the "
                                          "database."));
+    connect(chkUnused, &QCheckBox::clicked, this, [this] { chkUnused_Click(); });
     lvwSelect = new QTreeWidget(this);
     lvwSelect->setObjectName(QStringLiteral("lvwSelect"));
     lvwSelect->setHeaderLabels({QStringLiteral("Publishers")});
@@ -161,6 +162,17 @@ void AdministerPage::optSelect_Click(int index) {
     lvwSelect->setHeaderLabels({QLatin1String(kind.header)});
     main_.Set_Action_Buttons(QStringLiteral("00101"));
     limit_->setLimit(kind.limit);
+    fillList(index);
+}
+
+void AdministerPage::chkUnused_Click() {
+    if (scanning_) return;
+    // The list follows the box at once: unticking it brings the full list of the kind back.
+    lvwSelect->clear();
+    fillList(selectedKind());
+}
+
+void AdministerPage::fillList(int index) {
     if (chkUnused->isChecked()) {
         loadUnused(index);
         return;

@@ -57,6 +57,9 @@ public:
 
 private:
     void optSelect_Click(int index);
+    void chkUnused_Click();
+    // Fills the emptied list with the items of a kind: the unused ones when the box is ticked.
+    void fillList(int kind);
     void lvwSelect_Click(QTreeWidgetItem* item);
     void cmdAdmin_Click(int index);
     void loadFullList(int kind);

@@ -1,5 +1,8 @@
 #include "app/DataFolder.h"
 
+#include "app/RunningInstance.h"
+#include "app/StaleLock.h"
+#include "shell/General.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "maintenance/FileOps.h"
@@ -120,17 +123,53 @@ std::unique_ptr<QLockFile> claimDataFolder(ui::Prompts& prompts, bool* alreadyRu
     };
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return refuse(QStringLiteral("The folder could not be created."));
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kLockFileName));
+    const QString path = QDir(folder).filePath(kLockFileName);
+    auto lock = std::make_unique<QLockFile>(path);
     // Held for the whole run, however long: only a lock whose program has gone is stale.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) return lock;
-    if (lock->error() == QLockFile::LockFailedError) {
-        if (alreadyRunning) *alreadyRunning = true;
-        prompts.message(QStringLiteral("Tapevault is already running."), kTitle, ui::Buttons::Ok,
-                        ui::Icon::Information);
-        return nullptr;
+    bool fromOtherComputer = false;
+    QString otherHost;
+    // QLockFile takes over the lock of a program that ended on this machine; anything else in
+    // the lock's place is looked at here. A few rounds: another start may race this one.
+    for (int round = 0; round < 3; ++round) {
+        if (lock->tryLock(0)) {
+            if (fromOtherComputer)
+                prompts.message(
+                    QStringLiteral("The data folder %1 was locked by Tapevault on another "
+                                   "computer%2. Tapevault has taken the lock over: do not use "
+                                   "the folder from both computers at once.")
+                        .arg(QDir::toNativeSeparators(folder),
+                             otherHost.isEmpty() ? QString() : QStringLiteral(", ") + otherHost),
+                    kTitle, ui::Buttons::Ok, ui::Icon::Information);
+            return lock;
+        }
+        if (lock->error() != QLockFile::LockFailedError)
+            return refuse(QStringLiteral("The folder cannot be written to."));
+        bool otherComputer = false;
+        QString host, error;
+        switch (removeStaleLock(path, otherComputer, host, error)) {
+        case StaleLock::Live:
+            if (alreadyRunning) *alreadyRunning = true;
+            // The running one comes to the front; this one only says why it ends.
+            askRunningToShow(folder);
+            prompts.message(QStringLiteral("Tapevault is already running."), kTitle,
+                            ui::Buttons::Ok, ui::Icon::Information);
+            return nullptr;
+        case StaleLock::Removed:
+            if (otherComputer) {
+                fromOtherComputer = true;
+                otherHost = host;
+            }
+            break;
+        case StaleLock::NotRemoved:
+            return refuse(QStringLiteral("Its lock file %1 is left over from an earlier run and "
+                                         "cannot be removed (%2). Remove it, then start "
+                                         "Tapevault again.")
+                              .arg(QDir::toNativeSeparators(path), error));
+        }
     }
-    return refuse(QStringLiteral("The folder cannot be written to."));
+    return refuse(QStringLiteral("Its lock file %1 keeps changing; start Tapevault again.")
+                      .arg(QDir::toNativeSeparators(path)));
 }
 
 void prepareCatalogue(ui::Prompts& prompts) {

@@ -14,8 +14,11 @@ inline const QString kLockFileName = QStringLiteral("tapevault.lock");
 
 // Creates the data folder when needed and takes its lock for this run. Returns null, after
 // a box, when the program must end without opening anything: another Tapevault works on the
-// folder, or the folder cannot be created or written. A lock left by a run that crashed or
-// was killed is taken over. `alreadyRunning` tells the first case from the others.
+// folder (it is asked to come to the front), or the folder cannot be created or written, or a
+// leftover lock cannot be removed (the box names it). Anything in the lock's place that is not
+// the lock of a Tapevault running on this machine is taken over: the lock of a run that
+// crashed or was killed, an empty or damaged file, a folder, a lock written on another
+// computer (said once). `alreadyRunning` tells the first case from the others.
 std::unique_ptr<QLockFile> claimDataFolder(ui::Prompts& prompts, bool* alreadyRunning = nullptr);
 
 // Makes sure the data folder holds a catalogue. A catalogue that an earlier build kept beside

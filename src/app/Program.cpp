@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 #include "app/DataFolder.h"
+#include "shell/General.h"
+#include "app/RunningInstance.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 
@@ -27,6 +29,8 @@ int runProgram(Application& application, ui::Prompts& prompts, const StartedHook
     prepareCatalogue(prompts);
 
     frmMain main(prompts);
+    // A second start brings this window to the front.
+    InstanceServer instance(main, general::dataFolder());
     frmSplash splash(main);
     splash.show();
     if (started) started(main, splash);

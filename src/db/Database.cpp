@@ -186,6 +186,19 @@ bool Database::inTransaction() const {
     return handle_ && !sqlite3_get_autocommit(handle_);
 }
 
+void Database::undoTransaction(bool nested) noexcept {
+    try {
+        if (nested) {
+            execute(QStringLiteral("ROLLBACK TO nested_transaction"));
+            execute(QStringLiteral("RELEASE nested_transaction"));
+        } else if (inTransaction()) {
+            // Some failures end the transaction by themselves; a refused COMMIT does not.
+            execute(QStringLiteral("ROLLBACK"));
+        }
+    } catch (...) {
+    }
+}
+
 qint64 Database::lastInsertId() const {
     requireOpen();
     return sqlite3_last_insert_rowid(handle_);

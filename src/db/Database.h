@@ -35,25 +35,18 @@ public:
 
     // Runs several statements in one transaction: all or nothing. Inside a transaction that
     // is already open it is a savepoint of that one: undone alone when it fails, kept or
-    // undone with the outer transaction otherwise.
+    // undone with the outer transaction otherwise. A COMMIT the engine refuses undoes the
+    // transaction too and throws its error: the connection is never left inside it.
     template <typename F> void transaction(F&& body) {
         const bool nested = inTransaction();
         execute(nested ? "SAVEPOINT nested_transaction" : "BEGIN IMMEDIATE");
         try {
             body();
+            execute(nested ? "RELEASE nested_transaction" : "COMMIT");
         } catch (...) {
-            try {
-                if (nested) {
-                    execute("ROLLBACK TO nested_transaction");
-                    execute("RELEASE nested_transaction");
-                } else {
-                    execute("ROLLBACK");
-                }
-            } catch (...) {
-            }
+            undoTransaction(nested);
             throw;
         }
-        execute(nested ? "RELEASE nested_transaction" : "COMMIT");
     }
     // True while a transaction is open on this connection.
     bool inTransaction() const;
@@ -65,6 +58,8 @@ public:
 
 private:
     void requireOpen() const;
+    // Rolls back what transaction() began; never throws (the first error is what counts).
+    void undoTransaction(bool nested) noexcept;
 
     sqlite3* handle_ = nullptr;
     QString path_;

@@ -78,6 +78,13 @@ void LoadingScreenFrame::showFirstOf(const QStringList& paths) {
     reader_->request(paths);
 }
 
+void LoadingScreenFrame::hideEvent(QHideEvent* event) {
+    // A read still running ends here, with the tab or the window.
+    reader_->cancel();
+    clearTimer_.stop();
+    QGroupBox::hideEvent(event);
+}
+
 void LoadingScreenFrame::found(const QString& path, const QImage& screen) {
     clearTimer_.stop();
     picLoadingScreen->setScreen(screen);

@@ -30,8 +30,9 @@ private:
 };
 
 // Frame "Loading Screen" of the Files tab: the loading screen of the first of the game's
-// files that holds one, and that file's name under it. The files are read on a worker
-// thread; the frame keeps what it showed until the answer comes, for 150 ms at most.
+// files that holds one, and that file's name under it. The files are read by the helper
+// program, never in this process and never while the window waits; the frame keeps what it
+// showed until the answer comes, for 150 ms at most.
 class LoadingScreenFrame : public QGroupBox {
     Q_OBJECT
 public:
@@ -42,6 +43,10 @@ public:
 
     ScreenPicture* picLoadingScreen = nullptr;
     QLabel* lblLoadingScreen = nullptr;
+
+protected:
+    // Off screen nothing is read: the Files tab looks again when it shows.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void found(const QString& path, const QImage& screen);

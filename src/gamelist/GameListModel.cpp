@@ -44,6 +44,23 @@ std::optional<quint64> shortKey(QStringView text) {
     return key;
 }
 
+// One bit for each character a text holds: a to z and 0 to 9 each have their own, every other
+// character shares one of the remaining 28 with others. A text whose bits lack one of a word's
+// cannot hold the word; a one-character word of its own bit is held exactly when the bit is set.
+constexpr int kOwnBits = 36;
+int letterBit(char16_t c) {
+    if (c >= u'a' && c <= u'z') return c - u'a';
+    if (c >= u'0' && c <= u'9') return 26 + (c - u'0');
+    return kOwnBits + c % (64 - kOwnBits);
+}
+
+quint64 letterBits(QStringView text) {
+    quint64 bits = 0;
+    for (QChar c : text)
+        bits |= quint64(1) << letterBit(c.unicode());
+    return bits;
+}
+
 } // namespace
 
 GameListModel::GameListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -129,7 +146,8 @@ int GameListModel::addLabel(QByteArrayView utf8) {
 
 int GameListModel::appendName(const QString& name) {
     nameRank_.clear();
-    names_.push_back({name, db::foldAccents(name)});
+    const QString folded = db::foldAccents(name);
+    names_.push_back({name, folded, letterBits(folded)});
     const int key = int(names_.size()) - 1;
     if (!nameKeys_.isEmpty()) nameKeys_.insert(name, key);
     return key;
@@ -397,11 +415,33 @@ void GameListModel::removeItem(int item) {
     endRemoveRows();
 }
 
-void GameListModel::showMatching(const QString& text) {
-    const QString filter = db::foldAccents(text);
+namespace {
+// The words of a folded filter that a game must hold, each tested once: a word that lies
+// inside another is held by every game that holds the other, so only the longer one counts.
+// Longer words first: they rule out most games soonest.
+QStringList filterWords(const QString& filter) {
     static const QRegularExpression space(QStringLiteral("\\s+"),
                                           QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList words = filter.split(space, Qt::SkipEmptyParts);
+    QStringList words = filter.split(space, Qt::SkipEmptyParts);
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QStringList kept;
+    for (const QString& w : std::as_const(words)) {
+        bool inside = false;
+        for (const QString& k : std::as_const(kept))
+            if (k.contains(w)) {
+                inside = true;
+                break;
+            }
+        if (!inside) kept << w;
+    }
+    return kept;
+}
+} // namespace
+
+void GameListModel::showMatching(const QString& text) {
+    const QString filter = db::foldAccents(text);
+    const QStringList words = filterWords(filter);
     std::vector<int> rows;
     if (words.isEmpty()) {
         rows.reserve(games_.size());
@@ -411,21 +451,37 @@ void GameListModel::showMatching(const QString& text) {
         return;
     }
 
-    // Which names hold each word: there are far fewer names than games.
-    std::vector<std::vector<char>> nameHits(size_t(words.size()));
+    // The characters each word needs, so that most titles and names are passed over without a
+    // search; and, found when first asked, which names hold it: each name is searched at most
+    // once per word, however many games carry it.
+    struct Word {
+        QStringView text;
+        quint64 letters;
+        bool exact;                        // one character of its own bit: the bits alone answer
+        std::vector<signed char> nameHits; // -1 not known yet
+    };
+    std::vector<Word> tests(size_t(words.size()));
     for (qsizetype w = 0; w < words.size(); ++w) {
-        nameHits[size_t(w)].resize(names_.size());
-        for (size_t k = 0; k < names_.size(); ++k)
-            nameHits[size_t(w)][k] = names_[k].folded.contains(words[w]);
+        Word& t = tests[size_t(w)];
+        t.text = words[w];
+        t.letters = letterBits(t.text);
+        t.exact = t.text.size() == 1 && letterBit(t.text[0].unicode()) < kOwnBits;
+        t.nameHits.assign(names_.size(), -1);
     }
+    auto holds = [](quint64 letters, QStringView text, const Word& t) {
+        return (letters & t.letters) == t.letters && (t.exact || text.contains(t.text));
+    };
+    auto nameHolds = [&](int key, Word& t) {
+        if (key < 0) return false;
+        signed char& hit = t.nameHits[size_t(key)];
+        if (hit < 0) hit = holds(names_[size_t(key)].letters, names_[size_t(key)].folded, t);
+        return hit != 0;
+    };
     auto matches = [&](const Game& g) {
-        for (qsizetype w = 0; w < words.size(); ++w) {
-            const std::vector<char>& hits = nameHits[size_t(w)];
-            if ((g.publisher >= 0 && hits[size_t(g.publisher)]) ||
-                (g.author >= 0 && hits[size_t(g.author)]) || folded(g).contains(words[w]))
-                continue;
-            return false;
-        }
+        for (Word& t : tests)
+            if (!holds(g.letters, folded(g), t) && !nameHolds(g.publisher, t) &&
+                !nameHolds(g.author, t))
+                return false;
         return true;
     };
     if (!listedFilter_.isNull() && filter.startsWith(listedFilter_)) {
@@ -488,6 +544,7 @@ void GameListModel::fold(Game& g) {
     }
     g.foldedAt = qint32(at);
     g.foldedSize = qint32(folded_.size() - at);
+    g.letters = letterBits(folded(g));
 }
 
 int GameListModel::yearKey(QStringView year) {

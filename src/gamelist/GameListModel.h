@@ -157,6 +157,7 @@ private:
     struct Name {
         QString text;
         QString folded;
+        quint64 letters = 0; // the characters of the folded name
     };
     // Plain data: the texts live in titles_, folded_, years_ and names_.
     struct Game {
@@ -170,7 +171,8 @@ private:
         qint8 rating = -1;
         bool favourite = false;
         bool removed = false;
-        bool ascii = true; // the title is plain ASCII
+        bool ascii = true;   // the title is plain ASCII
+        quint64 letters = 0; // the characters of the folded title (letterBits)
     };
 
     QStringView title(const Game& g) const {

@@ -30,11 +30,17 @@ void UtilitiesPage::cmdCompact_Click() {
     db::Database& connection = general::connection();
     try {
         connection.close();
+        // The compacted file starts private and takes the catalogue's permissions (and owner)
+        // before it takes its name: a catalogue only its owner may read stays that way.
+        if (std::error_code ec = createPrivateFile(compact))
+            throw db::DbError(ec.value(), describe(ec));
         {
             db::Database source;
             source.open(database);
             source.compactInto(compact);
         }
+        if (std::error_code ec = takePermissions(database, compact))
+            throw db::DbError(ec.value(), describe(ec));
         // With every connection closed the journal is gone; one left over means another
         // program still uses the file, and renaming a new file under it would corrupt both.
         if (pathTaken(database + QStringLiteral("-wal")))

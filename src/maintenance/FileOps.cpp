@@ -203,6 +203,24 @@ std::error_code replaceByRename(const QString& from, const QString& to) {
     return {};
 }
 
+std::error_code createPrivateFile(const QString& path) {
+    Fd f{::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                0600)};
+    if (f.fd < 0) return lastError();
+    return f.release();
+}
+
+std::error_code takePermissions(const QString& from, const QString& to) {
+    struct stat st {};
+    if (::stat(native(from).constData(), &st) != 0) return lastError();
+    Fd f{::open(native(to).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    if (f.fd < 0) return lastError();
+    // Owner first: a change of owner may clear mode bits that the chmod then sets.
+    if (::fchown(f.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return lastError();
+    if (::fchmod(f.fd, st.st_mode & 07777) != 0) return lastError();
+    return f.release();
+}
+
 bool isPermissionError(const std::error_code& ec) {
     if (ec.category() == engineCategory())
         return ec.value() == SQLITE_PERM || ec.value() == SQLITE_READONLY ||

@@ -28,6 +28,14 @@ void removeLeftoverTemporaries(const QString& to);
 // Flushes `from` to disk and renames it over `to` (same folder), replacing it in one step.
 std::error_code replaceByRename(const QString& from, const QString& to);
 
+// Creates `path` as a new, empty file that only its owner may read, for a copy that gets its
+// final permissions once it is complete; fails when anything already has that name.
+std::error_code createPrivateFile(const QString& path);
+
+// Gives `to` the permission bits of `from` and, where the system allows it, its owner and
+// group (only a privileged user may hand a file to someone else).
+std::error_code takePermissions(const QString& from, const QString& to);
+
 // True for the failures that mean "you may not write there" or "the file is in use".
 bool isPermissionError(const std::error_code& ec);
 

@@ -12,11 +12,13 @@
 #include "shell/MainWindow.h"
 #include "spectrum/ImageTypes.h"
 #include "spectrum/Pok.h"
+#include "spectrum/UserFile.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -52,8 +54,16 @@ Target targetAt(shell::MainWindow& main, QPoint pos) {
 
 struct Dropped {
     QStringList paths; // a local file's path, or the address of anything else
+    // The local files' names as the file system has them: the address carries the bytes,
+    // while a name that is not UTF-8 loses them on the way to text.
+    QList<QByteArray> nativePaths;
     bool fromFileManager = false;
 };
+
+QByteArray nativePath(const QUrl& url) {
+    if (!url.host().isEmpty()) return QFile::encodeName(url.toLocalFile());
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
 
 // Only plain files dragged in from outside the program count as coming from a file manager.
 Dropped readDrop(const QDropEvent* event) {
@@ -64,9 +74,11 @@ Dropped readDrop(const QDropEvent* event) {
         for (const QUrl& url : mime->urls()) {
             if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
                 d.paths << url.toLocalFile();
+                d.nativePaths << nativePath(url);
             } else {
                 allLocal = false;
                 d.paths << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+                d.nativePaths << QByteArray();
             }
         }
     }
@@ -112,14 +124,30 @@ qint64 gameForDrop(shell::MainWindow& main) {
     return id;
 }
 
-bool addDroppedImage(shell::MainWindow& main, const QString& path) {
-    const qint64 gameId = gameForDrop(main);
-    return gameId != 0 && main.pictures().addPicture(gameId, path);
+// Paths are kept as text, and text is what an emulator or a viewer is handed later: a name
+// whose bytes are not UTF-8 cannot come through that way, so such a file is not taken.
+bool nameCarried(shell::MainWindow& main, const Dropped& d) {
+    if (spectrum::isRepresentable(d.nativePaths.value(0))) return true;
+    critical(main,
+             QStringLiteral("The name of %1 is not valid UTF-8 text, so Tapevault cannot keep it "
+                            "and open the file by it later. Rename the file and drop it again.")
+                 .arg(QFileInfo(d.paths[0]).fileName()),
+             QStringLiteral("Invalid File Name"));
+    return false;
 }
 
-// Adds the pokes of a .POK file to the game, then shows them on the Notes/Pokes tab.
-bool addDroppedPokes(shell::MainWindow& main, qint64 gameId, const QString& path) {
-    const std::optional<std::vector<spectrum::PokeRow>> rows = spectrum::readPokFile(path);
+bool addDroppedImage(shell::MainWindow& main, const Dropped& d) {
+    const qint64 gameId = gameForDrop(main);
+    return gameId != 0 && nameCarried(main, d) &&
+           main.pictures().addPicture(gameId, d.paths[0]);
+}
+
+// Adds the pokes of a .POK file to the game, then shows them on the Notes/Pokes tab. The
+// file is read by its own bytes: only its pokes are kept, never its name.
+bool addDroppedPokes(shell::MainWindow& main, qint64 gameId, const Dropped& d) {
+    const QString path = d.paths[0];
+    const std::optional<std::vector<spectrum::PokeRow>> rows =
+        spectrum::readPokFile(d.nativePaths.value(0));
     if (!rows) {
         critical(main, QStringLiteral("Not a valid .POK file."),
                  QStringLiteral("Invalid File Type"));
@@ -164,7 +192,7 @@ bool dropOnFrame(shell::MainWindow& main, const Dropped& d) {
                  QStringLiteral("Invalid File Type"));
         return false;
     }
-    return addDroppedImage(main, d.paths[0]);
+    return addDroppedImage(main, d);
 }
 
 bool dropOnTab(shell::MainWindow& main, const Dropped& d) {
@@ -186,7 +214,7 @@ bool dropOnTab(shell::MainWindow& main, const Dropped& d) {
     const QString f = d.paths[0];
     if (spectrum::isImageFile(f)) {
         if (!d.fromFileManager) return imageFromElsewhere();
-        return addDroppedImage(main, f);
+        return addDroppedImage(main, d);
     }
     const QString t = QFileInfo(f).suffix().toUpper();
     // The file type's code names its row of the Files tab and the Game column of its path.
@@ -208,7 +236,8 @@ bool dropOnTab(shell::MainWindow& main, const Dropped& d) {
     }
     const qint64 gameId = gameForDrop(main);
     if (gameId == 0) return false;
-    if (pokes) return addDroppedPokes(main, gameId, f);
+    if (pokes) return addDroppedPokes(main, gameId, d);
+    if (!nameCarried(main, d)) return false;
     try {
         general::connection().execute(
             QStringLiteral("UPDATE Game SET %1=? WHERE ID =?;")

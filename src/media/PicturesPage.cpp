@@ -6,12 +6,12 @@
 #include "shell/General.h"
 #include "shell/MainWindow.h"
 #include "spectrum/ImageTypes.h"
+#include "spectrum/UserFile.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -114,16 +114,30 @@ void PicturesPage::cboPics_Click() {
 }
 
 bool PicturesPage::loadPicture(const QString& path, QString* error) {
-    QImageReader reader(path);
-    QImage image = reader.read();
+    spectrum::UserFile::Status status = spectrum::UserFile::Status::Ok;
+    const QImage image = spectrum::readUserImage(path, &status);
     if (image.isNull()) {
-        if (error) *error = reader.errorString();
+        if (error) *error = spectrum::describeFailure(path, status);
         return false;
     }
+    showImage(image);
+    return true;
+}
+
+void PicturesPage::showImage(const QImage& image) {
     picSource = QPixmap::fromImage(image);
     picDestination->setPicture(picSource);
     picDestination->show();
-    return true;
+}
+
+QImage PicturesPage::checkedPicture(const QString& path, const QString& title) {
+    spectrum::UserFile::Status status = spectrum::UserFile::Status::Ok;
+    QImage image = spectrum::readUserImage(path, &status);
+    if (image.isNull())
+        reportError(QStringLiteral("There was an error loading the image. ") +
+                        spectrum::describeFailure(path, status),
+                    title);
+    return image;
 }
 
 bool PicturesPage::Show_Picture() {
@@ -224,8 +238,12 @@ QString PicturesPage::askTitle() {
 }
 
 bool PicturesPage::addPicture(qint64 gameId, const QString& path) {
-    const QString title = askTitle();
     const QString file = path.trimmed();
+    // Only a file that shows as a picture is added: a path to anything else would only fail
+    // each time the game is shown.
+    const QImage image = checkedPicture(file, QStringLiteral("Invalid Picture Add"));
+    if (image.isNull()) return false;
+    const QString title = askTitle();
     try {
         db::Database& db = general::connection();
         // Both or neither: a game marked as having pictures must have one.
@@ -240,10 +258,7 @@ bool PicturesPage::addPicture(qint64 gameId, const QString& path) {
         return false;
     }
     Load_Pic_Titles();
-    QString error;
-    if (!loadPicture(file, &error))
-        reportError(QStringLiteral("There was an error loading the image. ") + error,
-                    QStringLiteral("Image: ") + title);
+    showImage(image);
     return true;
 }
 
@@ -271,6 +286,8 @@ void PicturesPage::editClicked() {
     const QString file =
         main_.prompts().openFile(spectrum::imageFileFilter(), picPath, QString()).trimmed();
     if (file.isEmpty()) return;
+    const QImage image = checkedPicture(file, QStringLiteral("Invalid Picture Edit"));
+    if (image.isNull()) return;
     const QString title = askTitle();
     try {
         db::Database& db = general::connection();
@@ -286,10 +303,7 @@ void PicturesPage::editClicked() {
         return;
     }
     Load_Pic_Titles();
-    QString error;
-    if (!loadPicture(file, &error))
-        reportError(QStringLiteral("There was an error loading the image. ") + error,
-                    QStringLiteral("Image: ") + title);
+    showImage(image);
 }
 
 } // namespace media

@@ -45,8 +45,8 @@ public:
     // Deletes the rows of the picture whose title cboPics holds.
     bool Delete_Pic();
 
-    // Asks for a title until one is given, stores `path` as a new picture of the game and
-    // shows it. Used by Add and by files dropped on the window.
+    // When `path` reads as a picture: asks for a title until one is given, stores `path` as a
+    // new picture of the game and shows it. Used by Add and by files dropped on the window.
     bool addPicture(qint64 gameId, const QString& path);
 
     QGroupBox* fraPics = nullptr;
@@ -67,6 +67,10 @@ private:
     QString askTitle();
     // Loads an image file into picSource and paints it; the reason when it cannot be read.
     bool loadPicture(const QString& path, QString* error = nullptr);
+    void showImage(const QImage& image);
+    // The picture at `path`; a null image, after a box with `title` that says why, when it
+    // cannot be shown.
+    QImage checkedPicture(const QString& path, const QString& title);
     // A game left without pictures no longer refers to any, and its picture area goes.
     void afterLastPicture(qint64 gameId);
     void reportError(const QString& text, const QString& title);

@@ -62,6 +62,9 @@ GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
     txtFilter->setPlaceholderText(QStringLiteral("Title, publisher or author"));
     txtFilter->setClearButtonEnabled(true);
+    // Plenty for words of a title, a publisher and an author; a longer text (a pasted page)
+    // is cut here, so that every keystroke filters within a frame.
+    txtFilter->setMaxLength(200);
     lvwGame = new gamelist::GameListView(this);
     lvwGame->setObjectName(QStringLiteral("lvwGame"));
 

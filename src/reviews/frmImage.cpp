@@ -5,10 +5,10 @@
 #include "reviews/Magazines.h"
 #include "shell/Enums.h"
 #include "shell/General.h"
+#include "spectrum/UserFile.h"
 #include "ui/Centre.h"
 #include "ui/Prompts.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -95,12 +95,12 @@ bool frmImage::Form_Load() {
 
 bool frmImage::Load_Cover() {
     setWindowTitle(sCaption);
-    QImageReader reader(Source);
-    QImage image = reader.read();
+    spectrum::UserFile::Status status = spectrum::UserFile::Status::Ok;
+    const QImage image = spectrum::readUserImage(Source, &status);
     if (image.isNull()) {
         const QString question =
             QStringLiteral("There was an error whilst attempting to load the Issue Cover Image. ") +
-            sCaption + QLatin1Char(' ') + reader.errorString() +
+            sCaption + QLatin1Char(' ') + spectrum::describeFailure(Source, status) +
             QStringLiteral("\nDo you wish to delete all references to this image?");
         if (prompts_.message(question, QStringLiteral("Error Loading File"), ui::Buttons::YesNo,
                              ui::Icon::Critical) == ui::Answer::Yes) {

@@ -6,6 +6,7 @@
 #include "sgdviewer/format/SgdRecord.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
+#include "spectrum/UserFile.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
@@ -40,19 +41,29 @@ bool holdsText(const QString& piece) {
         if (c.isPrint() && !c.isSpace()) return true;
     return false;
 }
+
+QString decode(const QByteArray& bytes, qsizetype at, qsizetype size) {
+    return sgd::decodeCp437(QByteArray::fromRawData(bytes.constData() + at, size));
+}
 } // namespace
 
-bool frmConvertDB::Read_SGD_File(QStringList& records) {
-    records.clear();
-    QByteArray bytes;
+QString SgdRecords::record(size_t i) const {
+    QString text = decode(bytes, spans[i].at, spans[i].size);
+    text.resize(sgd::kRecordLength, QLatin1Char(' '));
+    return text;
+}
+
+bool frmConvertDB::Read_SGD_File(SgdRecords& records) {
+    records = {};
+    // A real SGD file holds a few MB; one larger than any Spectrum file is refused unread.
+    spectrum::UserFile file = spectrum::readUserFile(filename);
     QString error;
-    bool read = sgd::readFile(filename, bytes, &error);
+    if (!file)
+        error = QStringLiteral(" The file ") + spectrum::describe(file.status) + QLatin1Char('.');
     // A NUL byte never occurs in text: such a file is no SGD file and would give junk games.
-    if (read && bytes.contains('\0')) {
-        read = false;
+    else if (file.data.contains('\0'))
         error = QStringLiteral(" The file is not a text file.");
-    }
-    if (!read) {
+    if (!error.isEmpty()) {
         flushLog();
         main_.prompts().message(
             QStringLiteral("There was an error retrieving the text from file: ") + filename +
@@ -64,40 +75,53 @@ bool frmConvertDB::Read_SGD_File(QStringList& records) {
     Add_Log_Line(QStringLiteral("Opened File: ") + filename);
     Add_Log_Line(QStringLiteral("Retrieving Data from file..."));
 
-    // A record is a line, whatever its length: an editor may have stripped its trailing blanks.
-    // Only a file without any line end is cut into records by length.
-    QStringList lines;
-    if (!sgd::splitLines(bytes, lines) && !lines.isEmpty()) {
-        const QString all = lines.takeFirst();
-        for (qsizetype at = 0; at < all.size(); at += sgd::kRecordLength)
-            lines << all.mid(at, sgd::kRecordLength);
-    }
-    bytes.clear();
-
-    records.reserve(lines.size());
-    for (QString& line : lines) {
-        QString rest;
-        if (line.size() > sgd::kRecordLength) {
-            rest = sgd::trimSpaces(line.mid(sgd::kRecordLength));
-            line.truncate(sgd::kRecordLength);
-        }
-        if (holdsText(line)) {
-            line.resize(sgd::kRecordLength, QLatin1Char(' '));
-            Add_Log_Line(QStringLiteral("Retrieved Game: ") + line.left(36));
+    // The records are places in the file's own bytes: the text is held once, and each record
+    // is decoded only while it is looked at.
+    records.bytes = std::move(file.data);
+    records.bytes.squeeze(); // the reader may leave room for more than the file
+    const QByteArray& bytes = records.bytes;
+    auto take = [&](qsizetype at, qsizetype size) {
+        const QString piece = decode(bytes, at, std::min<qsizetype>(size, sgd::kRecordLength));
+        if (holdsText(piece)) {
+            Add_Log_Line(QStringLiteral("Retrieved Game: ") +
+                         piece.leftJustified(36, QLatin1Char(' '), true));
             ++gamesInFile;
             showTotal();
-            records << std::move(line);
+            records.spans.push_back({at, std::min<qsizetype>(size, sgd::kRecordLength)});
         }
-        if (!rest.isEmpty()) Add_Log_Line(QStringLiteral("   Ignored after column 250: ") + rest);
+        if (size > sgd::kRecordLength) {
+            const QString rest =
+                sgd::trimSpaces(decode(bytes, at + sgd::kRecordLength, size - sgd::kRecordLength));
+            if (!rest.isEmpty())
+                Add_Log_Line(QStringLiteral("   Ignored after column 250: ") + rest);
+        }
+    };
+    const qsizetype size = bytes.size();
+    if (!bytes.contains('\r') && !bytes.contains('\n')) {
+        // Only a file without any line end is cut into records by length.
+        for (qsizetype at = 0; at < size; at += sgd::kRecordLength)
+            take(at, std::min<qsizetype>(sgd::kRecordLength, size - at));
+    } else {
+        // A record is a line, whatever its length: an editor may have stripped its trailing
+        // blanks. A line ends with CR LF, LF or a lone CR.
+        for (qsizetype start = 0; start < size;) {
+            qsizetype end = start;
+            while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
+                ++end;
+            take(start, end - start);
+            if (end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
+            start = end + 1;
+        }
     }
     Add_Log_Line(QString());
     Add_Log_Line(QStringLiteral("Data retrieved from file."));
     return true;
 }
 
-bool frmConvertDB::StripFileText(const QStringList& records) {
+bool frmConvertDB::StripFileText(const SgdRecords& records) {
     try {
-        for (const QString& record : records) {
+        for (size_t i = 0; i < records.spans.size(); ++i) {
+            const QString record = records.record(i);
             if (record.contains(kEndMarker)) break;
             Process_Record(record);
         }
@@ -118,7 +142,7 @@ bool frmConvertDB::StripFileText(const QStringList& records) {
 }
 
 bool frmConvertDB::Convert_File() {
-    QStringList records;
+    SgdRecords records;
     if (!Read_SGD_File(records)) return false;
     return StripFileText(records);
 }

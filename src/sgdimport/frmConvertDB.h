@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QFile;
@@ -33,6 +34,17 @@ frmConvertDB* importWindow(shell::MainWindow& main);
 QString Keys_From_Joysticks(const QString& code);
 // The six joystick flags an SGD joystick code gives (Cursor, Interface 1, 2, Kempston).
 QString Joystick_Flags(const QString& code);
+
+// An SGD file's text, held once as the file's bytes, and where each record lies in it.
+struct SgdRecords {
+    QByteArray bytes;
+    struct Span {
+        qsizetype at = 0, size = 0;
+    };
+    std::vector<Span> spans;
+    // Record `i` as the import reads it: decoded, and padded with blanks to a full record.
+    QString record(size_t i) const;
+};
 
 // The import window: reads an SGD data file, turns each record into a new game and logs
 // every step. It stays open beside the main window and closes itself after a failure.
@@ -68,9 +80,11 @@ public:
 
     void Add_Log_Line(const QString& text);
     void Reset_Statistics();
-    // The file's records, each 250 characters; false after a failure, which it has reported.
-    bool Read_SGD_File(QStringList& records);
-    bool StripFileText(const QStringList& records);
+    // The file's records; false after a failure, which it has reported. A file that is not
+    // text (it holds a NUL byte) or that is larger than any real SGD file is refused before
+    // anything is built from it.
+    bool Read_SGD_File(SgdRecords& records);
+    bool StripFileText(const SgdRecords& records);
     bool Convert_File();
 
     void Process_Record(const QString& piece);

@@ -47,7 +47,14 @@ QString programFolder() {
 
 QString dataFolder() {
     if (!dataFolderOverride().isEmpty()) return dataFolderOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // A relative XDG_DATA_HOME is to be ignored (XDG base directory rules); taken as it is, it
+    // would make a new catalogue in every folder Tapevault is started from.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (xdg.isEmpty() || !QDir::isRelativePath(xdg)) return folder;
+    // The same folder below the default in place of the generic one (.../Tapevault).
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::homePath() + QStringLiteral("/.local/share") + folder.mid(generic.size());
 }
 
 void setProgramFolder(const QString& folder) {

@@ -5,21 +5,55 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
+#include <memory>
 #include <optional>
 
-// Loading screens read from the game files themselves (tapes and snapshots).
+// Loading screens read from the game files themselves (tapes and snapshots). The files are
+// read by a small program of Tapevault's own, tapevault-screen, in a process of its own with
+// limits on its memory and time: tape and snapshot files come from anywhere, and the library
+// that reads them trusts what they say. Whatever a file does to that process, the catalogue's
+// process only sees that no screen came.
 namespace spectrum {
 
-// Prepares libspectrum once, as it must be before any other call, and keeps it quiet about
-// files it cannot read. The readers here call it; other code that calls libspectrum itself
-// (tests, benchmarks) calls it first.
-void initLibspectrum();
+// How one look at a file ended.
+enum class ScreenRead {
+    Found,      // the screen came
+    None,       // the file holds no screen, or is not a file that can be read
+    Refused,    // too large once unpacked, too many tape blocks, a sampled recording
+    OverBudget, // the library's memory passed its budget
+    TimedOut,   // ended when its time was up
+    Crashed,    // ended by a signal: a fault in the library, or a limit of the system's
+    NotStarted, // the helper program is missing or cannot run
+};
+
+struct ScreenResult {
+    ScreenRead outcome = ScreenRead::None;
+    QByteArray screen; // 6912 bytes when Found
+};
+
+// The limits each run of the helper gets.
+struct ScreenLimits {
+    int milliseconds = 5000;          // then it is killed
+    int processorSeconds = 5;         // then the system ends it
+    qint64 memoryBytes = 256ll << 20; // its address space
+};
+ScreenLimits screenLimits();
+void setScreenLimits(const ScreenLimits& limits);
+
+// The helper: beside the program in the build tree, in the private library folder once
+// installed. Tests and benchmarks that do not run from the program folder name it here; an
+// empty path goes back to looking beside the program.
+QString screenHelperProgram();
+void setScreenHelperProgram(const QString& path);
+
+// One run of the helper on `path`, waited for (within its time limit).
+ScreenResult runScreenHelper(const QString& path);
 
 // The 6912 bytes of screen memory a game file holds: for a snapshot, the screen the machine
 // shows (bank 5, or bank 7 on a 128K machine whose last write to port 0x7FFD set bit 3); for
 // a tape, the first standard, turbo or pure data block with exactly 6912 bytes between its
-// flag and checksum bytes. std::nullopt when the file holds none or cannot be read.
+// flag and checksum bytes; gzip, bzip2 and zip files are unpacked first, within 16 MiB.
+// std::nullopt when the file holds none or cannot be read.
 std::optional<QByteArray> readLoadingScreen(const QString& path);
 
 // readLoadingScreen through a cache kept per path, modification time and size, so showing a
@@ -34,18 +68,20 @@ struct FoundScreen {
 // The screen of the first of `paths` that holds one; empty paths are skipped.
 std::optional<FoundScreen> firstLoadingScreen(const QStringList& paths);
 
-// Looks for a loading screen on a worker thread, so that showing a game never waits for a
-// large or slow file.
+class ScreenJob;
+
+// Looks for a loading screen without waiting for it, so that showing a game never waits for
+// a large, slow or hostile file.
 class LoadingScreenReader : public QObject {
     Q_OBJECT
 public:
     explicit LoadingScreenReader(QObject* parent = nullptr);
     ~LoadingScreenReader() override;
 
-    // Starts looking through the paths in order. Only the latest request reports: one still
-    // running or waiting when a new one comes is forgotten.
+    // Starts looking through the paths in order. Only the latest request reports: a look still
+    // running when a new one comes is ended at once, so the new one never waits behind it.
     void request(const QStringList& paths);
-    // Forgets any request still running or waiting.
+    // Ends any look still running.
     void cancel();
 
 signals:
@@ -54,8 +90,12 @@ signals:
     void finished(const QString& path, const QImage& screen);
 
 private:
-    QThreadPool pool_;
+    void lookFurther(quint64 ticket);
+
     quint64 ticket_ = 0;
+    QStringList paths_; // of the latest request, and how far the look has come
+    qsizetype next_ = 0;
+    std::unique_ptr<ScreenJob> job_;
 };
 
 } // namespace spectrum

@@ -1,5 +1,7 @@
 #include "spectrum/Pok.h"
 
+#include "spectrum/UserFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -72,9 +74,13 @@ std::optional<std::vector<PokeRow>> parsePok(const QByteArray& contents) {
 }
 
 std::optional<std::vector<PokeRow>> readPokFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPokFile) return std::nullopt;
-    return parsePok(file.readAll());
+    return readPokFile(QFile::encodeName(path));
+}
+
+std::optional<std::vector<PokeRow>> readPokFile(const QByteArray& nativePath) {
+    const UserFile file = readUserFile(nativePath, kMaxPokFile);
+    if (!file) return std::nullopt;
+    return parsePok(file.data);
 }
 
 } // namespace spectrum

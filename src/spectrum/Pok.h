@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -17,8 +18,12 @@ struct PokeRow {
     QString description;
 };
 
-// The pokes of a .POK file in file order; std::nullopt when the file is not a valid POK file.
+// The pokes of a .POK file in file order; std::nullopt when the file is not a valid POK file
+// (or not a regular file, or far larger than a poke file).
 std::optional<std::vector<PokeRow>> readPokFile(const QString& path);
+
+// The same for a path given as the file system's own bytes (a name that is not UTF-8).
+std::optional<std::vector<PokeRow>> readPokFile(const QByteArray& nativePath);
 
 // The same for the file's contents.
 std::optional<std::vector<PokeRow>> parsePok(const QByteArray& contents);

@@ -1,24 +1,20 @@
 #include "spectrum/UserFile.h"
 
+#include "spectrum/RegularFile.h"
+#include "spectrum/Unpack.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace spectrum {
 
-namespace {
+// One bound for a file the windows read and a file the loading-screen reader unpacks.
+static_assert(kMaxUnpacked == kMaxUnpackedBytes);
 
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+namespace {
 
 UserFile failed(UserFile::Status status) {
     UserFile f;
@@ -46,42 +42,35 @@ QString describe(UserFile::Status status) {
     return QString();
 }
 
+QString describeFailure(const QString& path, UserFile::Status status) {
+    const QString name = QFileInfo(path).fileName();
+    if (status == UserFile::Status::Missing && path.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("The name of %1 is not valid UTF-8 text; rename the file and try "
+                              "again.")
+            .arg(name);
+    return QStringLiteral("%1 %2.").arg(name, describe(status));
+}
+
 UserFile readUserFile(const QString& path, qint64 maxBytes) {
     return readUserFile(QFile::encodeName(path), maxBytes);
 }
 
 UserFile readUserFile(const QByteArray& nativePath, qint64 maxBytes) {
-    if (nativePath.isEmpty()) return failed(UserFile::Status::Missing);
-    Descriptor d;
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    d.fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (d.fd < 0)
-        return failed(errno == ENOENT || errno == ENOTDIR ? UserFile::Status::Missing
-                                                          : UserFile::Status::Unreadable);
-    struct stat st {};
-    if (::fstat(d.fd, &st) != 0) return failed(UserFile::Status::Unreadable);
-    if (!S_ISREG(st.st_mode)) return failed(UserFile::Status::NotRegular);
-    if (st.st_size > maxBytes) return failed(UserFile::Status::TooLarge);
-    // A regular file never blocks; reads stay bounded even when the file grows meanwhile.
-    UserFile f;
-    f.data.resize(qsizetype(st.st_size));
-    qint64 got = 0;
-    for (;;) {
-        if (got == f.data.size()) {
-            if (got > maxBytes) return failed(UserFile::Status::TooLarge);
-            f.data.resize(qsizetype(std::min<qint64>(maxBytes + 1, got + 65536)));
-            if (got == f.data.size()) return failed(UserFile::Status::TooLarge);
-        }
-        const ssize_t n = ::read(d.fd, f.data.data() + got, size_t(f.data.size() - got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed(UserFile::Status::Unreadable);
-        }
-        if (n == 0) break;
-        got += n;
+    std::string data;
+    switch (readRegularFile(nativePath.constData(), maxBytes, data)) {
+    case FileRead::Ok:
+        break;
+    case FileRead::Missing:
+        return failed(UserFile::Status::Missing);
+    case FileRead::NotRegular:
+        return failed(UserFile::Status::NotRegular);
+    case FileRead::TooLarge:
+        return failed(UserFile::Status::TooLarge);
+    case FileRead::Unreadable:
+        return failed(UserFile::Status::Unreadable);
     }
-    if (got > maxBytes) return failed(UserFile::Status::TooLarge);
-    f.data.truncate(qsizetype(got));
+    UserFile f;
+    f.data = QByteArray(data.data(), qsizetype(data.size()));
     f.status = UserFile::Status::Ok;
     return f;
 }

@@ -21,6 +21,11 @@ struct UserFile {
 // A short English reason for a failed read ("is not a regular file"), for log lines.
 QString describe(UserFile::Status status);
 
+// A sentence for a message box on why the file at `path` could not be used ("cover.png is not
+// a picture."). A path the toolkit made of a name that is not UTF-8 (its odd bytes replaced,
+// so it names no file) is said to be that rather than missing.
+QString describeFailure(const QString& path, UserFile::Status status);
+
 // The whole file at `path`, when it is a regular file (a link to one counts) of at most
 // `maxBytes`. The file is opened without blocking and checked on the opened descriptor, so a
 // FIFO or device (or a file swapped for one meanwhile) is refused without waiting on it, and

@@ -175,7 +175,7 @@ TEST_F(Administer, LeavingAfterADeleteShowsTheGameASaveWrites) {
     EXPECT_EQ(count("SELECT count(*) FROM Game WHERE Game='Jetpac'"), 0);
 }
 
-TEST_F(Administer, DeletingWithUnusedTickedLeavesTheListEmpty) {
+TEST_F(Administer, DeletingWithUnusedTickedLeavesTheListEmptyUntilUnticked) {
     insertGame(program.db(), {.title = "Jetpac", .language = "English"});
     records::getOrCreate(program.db(), records::Lookup::Language, "Spanish");
     records::getOrCreate(program.db(), records::Lookup::Language, "German");
@@ -192,6 +192,9 @@ TEST_F(Administer, DeletingWithUnusedTickedLeavesTheListEmpty) {
     EXPECT_EQ(count("SELECT count(*) FROM Languages"), 2);
     click(&w, "optSelect(3)");
     EXPECT_EQ(names(), QStringList({"Spanish"}));
+    // Unticking brings back every language, the used one too.
+    click(&w, "chkUnused");
+    EXPECT_EQ(names(), QStringList({"English", "Spanish"}));
 }
 
 TEST_F(Administer, UnusedListsShowOnlyItemsNoGameUses) {
@@ -227,9 +230,15 @@ TEST_F(Administer, UnusedListsShowOnlyItemsNoGameUses) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header.toStdString());
-        // Ticking alone changes nothing until an option is clicked.
-        page().chkUnused->setChecked(true);
-        click(&w, QStringLiteral("optSelect(%1)").arg(c.option));
+        const QString option = QStringLiteral("optSelect(%1)").arg(c.option);
+        // The full list of the kind holds the used items too.
+        click(&w, option);
+        EXPECT_EQ(lvwSelect()->topLevelItemCount(), c.expected.size() + 2);
+        // The list follows the box at once, and an option clicked while it is ticked lists
+        // that kind's unused items.
+        click(&w, "chkUnused");
+        EXPECT_EQ(names(), c.expected);
+        click(&w, option);
         EXPECT_EQ(lvwSelect()->headerItem()->text(0), c.header);
         EXPECT_EQ(names(), c.expected);
         EXPECT_EQ(enabledPattern(&w, "cmdAction", 5), "00101");
@@ -237,11 +246,10 @@ TEST_F(Administer, UnusedListsShowOnlyItemsNoGameUses) {
             QTreeWidgetItem* item = lvwSelect()->topLevelItem(i);
             EXPECT_GT(item->data(0, Qt::UserRole).toLongLong(), 0);
         }
-        // The full list of the kind holds the used items too.
-        page().chkUnused->setChecked(false);
-        EXPECT_EQ(names(), c.expected);
-        click(&w, QStringLiteral("optSelect(%1)").arg(c.option));
+        click(&w, "chkUnused");
+        EXPECT_FALSE(page().chkUnused->isChecked());
         EXPECT_EQ(lvwSelect()->topLevelItemCount(), c.expected.size() + 2);
+        EXPECT_EQ(lvwSelect()->headerItem()->text(0), c.header);
     }
     EXPECT_TRUE(prompts.shown.empty());
 }

@@ -7,6 +7,7 @@
 #include "shell/General.h"
 #include "support/TempProgram.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -231,6 +235,114 @@ TEST_F(DataFolder, FileDialogsStartInTheHomeFolderUnlessAFolderIsStored) {
     EXPECT_EQ(prompts.messages().size(), 2u);
 }
 
+// Acts as an ordinary user for its lifetime, so that file permissions apply even when the
+// tests run as root (as anyone else it changes nothing).
+struct OrdinaryUser {
+    OrdinaryUser() {
+        if (::geteuid() == 0) switched = ::seteuid(65534) == 0;
+    }
+    ~OrdinaryUser() {
+        if (switched) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    bool switched = false;
+};
+
+TEST_F(DataFolder, ALeftoverLockIsTakenOverAndOnlyARunningTapevaultsLockIsKept) {
+    const QString path = QDir(data).filePath("tapevault.lock");
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QString otherComputer =
+        "The data folder %1 was locked by Tapevault on another computer, elsewhere.example.org. "
+        "Tapevault has taken the lock over: do not use the folder from both computers at once.";
+    const QString cannotRemove =
+        "Tapevault cannot use its data folder, %1. Its lock file %2 is left over from an earlier "
+        "run and cannot be removed (Directory not empty). Remove it, then start Tapevault again.";
+    enum Outcome { Taken, Running, Refused };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        Outcome outcome;
+        QString box; // %1 the data folder, %2 the lock file; empty: none
+        ui::Icon icon = ui::Icon::Information;
+        bool ordinaryUser = false; // claimed as an ordinary user
+    };
+    std::unique_ptr<QLockFile> held; // a running Tapevault's
+    const std::vector<Case> cases = {
+        {"an empty file", [&] { write(""); }, Taken, ""},
+        {"random bytes", [&] { write(QByteArray("\x93\xfe\x01junk\n\xff\x00zz", 12)); }, Taken, ""},
+        {"a lock this user cannot read",
+         [&] {
+             write("4242\ntapevault\nhere\n");
+             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+             // Room for the ordinary user in the data folder.
+             for (const QString& f : {root.path(), root.filePath("data")})
+                 ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0755), 0);
+             ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0777), 0);
+         },
+         Taken, "", ui::Icon::Information, true},
+        {"an empty folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, Taken, ""},
+        {"a lock written on another computer",
+         [&] {
+             write("4242\ntapevault\nelsewhere.example.org\n0123456789abcdef0123456789abcdef\n"
+                   "00000000-1111-2222-3333-444444444444\n");
+         },
+         Taken, otherComputer},
+        {"a folder with a file in it",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(path));
+             QFile f(QDir(path).filePath("notes.txt"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         Refused, cannotRemove, ui::Icon::Critical},
+        {"the lock of a running Tapevault",
+         [&] {
+             held = std::make_unique<QLockFile>(path);
+             ASSERT_TRUE(held->tryLock(0));
+         },
+         Running, "Tapevault is already running."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(data).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(data));
+        c.arrange();
+        prompts.clear();
+        if (!c.box.isEmpty()) prompts.ok();
+        bool running = false;
+        std::unique_ptr<QLockFile> lock;
+        {
+            std::optional<OrdinaryUser> user;
+            if (c.ordinaryUser) user.emplace();
+            lock = app::claimDataFolder(prompts, &running);
+        }
+        EXPECT_EQ(bool(lock), c.outcome == Taken);
+        EXPECT_EQ(running, c.outcome == Running);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(prompts.shown.empty());
+        } else {
+            ASSERT_EQ(prompts.messages().size(), 1u);
+            EXPECT_EQ(prompts.last().text,
+                      c.box.arg(QDir::toNativeSeparators(data), QDir::toNativeSeparators(path)));
+            EXPECT_EQ(prompts.last().title, "Tapevault");
+            EXPECT_EQ(prompts.last().icon, c.icon);
+        }
+        if (c.outcome != Taken) continue;
+        // The lock is now this program's own, and the next start finds nothing to say.
+        qint64 pid = 0;
+        EXPECT_TRUE(QLockFile(path).getLockInfo(&pid, nullptr, nullptr));
+        EXPECT_EQ(pid, QCoreApplication::applicationPid());
+        lock.reset();
+        prompts.clear();
+        EXPECT_TRUE(app::claimDataFolder(prompts));
+        EXPECT_TRUE(prompts.shown.empty());
+    }
+}
+
 // --- The program as a process of its own ---
 
 class ProgramProcess : public ::testing::Test {
@@ -249,10 +361,11 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
     }
 
-    // Starts the program with `bin` as its own folder.
-    std::unique_ptr<QProcess> start() {
+    // Starts the program with `bin` as its own folder, in the working folder given.
+    std::unique_ptr<QProcess> start(const QString& workingFolder = QString()) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
+        if (!workingFolder.isEmpty()) p->setWorkingDirectory(workingFolder);
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->start(PROGRAM_UNDER_TEST, {bin});
         EXPECT_TRUE(p->waitForStarted(30000));
@@ -329,9 +442,11 @@ TEST_F(ProgramProcess, AnOldCatalogueBesideTheProgramIsCopiedInOnce) {
     EXPECT_EQ(snapshot(bin), before);
 }
 
-TEST_F(ProgramProcess, ASecondStartIsRefusedWhileOneRunsAndNotAfterItEnds) {
+TEST_F(ProgramProcess, ASecondStartBringsTheRunningOneToTheFrontAndEndsNotAfterItEnds) {
     auto first = start();
     ASSERT_EQ(untilStarted(*first), QStringList{"started\topen"});
+    first->write("minimize\nstate\n");
+    ASSERT_EQ(nextLine(*first), "window\tminimized\tinactive");
 
     auto second = start();
     ASSERT_TRUE(second->waitForFinished(60000));
@@ -339,6 +454,9 @@ TEST_F(ProgramProcess, ASecondStartIsRefusedWhileOneRunsAndNotAfterItEnds) {
     // One box, and the program ended without showing its window or opening the catalogue.
     EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()),
               "box\tTapevault\tinformation\tTapevault is already running.\n");
+    // The running one answered before the second ended: its window is back and active.
+    first->write("state\n");
+    EXPECT_EQ(nextLine(*first), "window\tnormal\tactive");
     quit(*first);
 
     auto third = start();
@@ -350,6 +468,20 @@ TEST_F(ProgramProcess, ASecondStartIsRefusedWhileOneRunsAndNotAfterItEnds) {
     auto fourth = start();
     EXPECT_EQ(untilStarted(*fourth), QStringList{"started\topen"});
     quit(*fourth);
+}
+
+TEST_F(ProgramProcess, ARelativeXdgDataHomeIsIgnored) {
+    // Started from a folder of its own with a relative XDG_DATA_HOME: the catalogue goes into
+    // the default data folder below the home folder, and the working folder stays empty.
+    const QString cwd = root.filePath("cwd");
+    QDir().mkpath(cwd);
+    env.insert("XDG_DATA_HOME", "relative/data");
+    auto p = start(cwd);
+    EXPECT_EQ(untilStarted(*p), QStringList{"started\topen"});
+    quit(*p);
+    EXPECT_EQ(games(root.filePath("home/.local/share/Tapevault/") + kCatalogue), 0);
+    EXPECT_EQ(names(snapshot(cwd)), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(QDir(cwd).filePath("relative")));
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 //
 // Output, one line each:  box<TAB>title<TAB>icon<TAB>text   (line breaks in the text as "\n";
 // each box answered with OK, or No)  and  started<TAB>open|closed  once the main window has
-// loaded. A line "quit" on standard input, or its end, closes the main window as the user
-// would.
+// loaded. Lines on standard input: "quit" (or the input's end) closes the main window as the
+// user would; "minimize" minimises it and activates another window; "state" prints
+// window<TAB>minimized|normal<TAB> active|inactive.
 #include "app/Application.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
@@ -15,8 +16,10 @@
 #include "shell/General.h"
 #include "ui/Prompts.h"
 
+#include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <unistd.h>
 
@@ -53,12 +56,38 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
         auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &main);
-        QObject::connect(input, &QSocketNotifier::activated, &main, [&main, input] {
-            char line[64];
-            const ssize_t n = ::read(STDIN_FILENO, line, sizeof line);
-            if (n <= 0 || QByteArray(line, int(n)).startsWith("quit")) {
+        auto* pending = new QByteArray;
+        QObject::connect(input, &QObject::destroyed, [pending] { delete pending; });
+        QObject::connect(input, &QSocketNotifier::activated, &main, [&main, input, pending] {
+            char chunk[256];
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n <= 0) {
                 input->setEnabled(false);
                 main.close();
+                return;
+            }
+            pending->append(chunk, qsizetype(n));
+            for (qsizetype end; (end = pending->indexOf('\n')) >= 0;) {
+                const QByteArray line = pending->left(end);
+                pending->remove(0, end + 1);
+                if (line == "quit") {
+                    input->setEnabled(false);
+                    main.close();
+                    return;
+                }
+                if (line == "minimize") {
+                    // As when the user turns to another program: minimised and inactive.
+                    main.showMinimized();
+                    auto* elsewhere = new QWidget(&main, Qt::Window);
+                    elsewhere->show();
+                    elsewhere->activateWindow();
+                }
+                if (line == "state") {
+                    QApplication::processEvents();
+                    std::printf("window\t%s\t%s\n", main.isMinimized() ? "minimized" : "normal",
+                                main.isActiveWindow() ? "active" : "inactive");
+                    std::fflush(stdout);
+                }
             }
         });
     });

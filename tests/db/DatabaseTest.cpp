@@ -281,4 +281,31 @@ TEST_F(DatabaseTest, ATransactionInsideAnotherIsUndoneAloneOrKeptWithIt) {
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM CrashIssues WHERE CrashIssueCode=2;").toInt64(), 1);
 }
 
+TEST_F(DatabaseTest, ARefusedCommitUndoesTheTransactionAndLaterOnesAreTheirOwn) {
+    // A constraint checked only at COMMIT makes the engine refuse it with the transaction
+    // still open.
+    db.execute("PRAGMA foreign_keys=ON;");
+    db.execute("CREATE TABLE Parent (ID INTEGER PRIMARY KEY);");
+    db.execute("CREATE TABLE Child (ParentID INTEGER REFERENCES Parent(ID) "
+               "DEFERRABLE INITIALLY DEFERRED);");
+    try {
+        db.transaction([&] {
+            db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=1;");
+            db.execute("INSERT INTO Child VALUES (42);");
+        });
+        ADD_FAILURE() << "the refused COMMIT was reported as a success";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.number & 0xff, 19) << e.description.toStdString(); // a constraint
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM CrashIssues;").toInt64(), 100);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Child;").toInt64(), 0);
+
+    // The next transaction is a transaction of its own, written for every reader at once.
+    db.transaction([&] { db.execute("DELETE FROM CrashIssues WHERE CrashIssueCode=2;"); });
+    db::Database other;
+    other.open(db.path());
+    EXPECT_EQ(scalar(other, "SELECT count(*) FROM CrashIssues;").toInt64(), 99);
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "gamelist/GameListView.h"
 #include "shell/General.h"
 #include "spectrum/GameFiles.h"
+#include "spectrum/HostileFiles.h"
+#include "spectrum/LoadingScreen.h"
 #include "spectrum/Scr.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QThread>
 #include <QTreeWidget>
+#include <csignal>
+#include <sys/stat.h>
 
 using namespace testing_support;
 using namespace spectrum_test;
@@ -153,6 +157,113 @@ TEST_F(LoadingScreenFrame, AChangedFileIsReadAgainWhenTheTabIsShownAgain) {
     caption()->clear();
     w.setCurrentTab(6);
     expectNone();
+}
+
+// Files that once crashed, froze or exhausted the program from this frame. Each game now
+// shows "No loading screen found." at once, and the next game its own screen.
+TEST_F(LoadingScreenFrame, HostileFilesShowNoScreenAndTheNextGameItsOwn) {
+    const QString fifo = program.file("fifo.tap");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = program.file("zero.sna");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString bomb = write("bomb.tzx", bzip2Bomb(32));
+    addGame("A bzip2 bomb", {"", "", "", bomb});
+    addGame("B sampled recording as TZX", {"", "", "", write("csw.tzx", cswRecording(64))});
+    addGame("C tape of zeros", {"", "", write("zeros.tap", QByteArray(8 << 20, '\0'))});
+    addGame("D snapshot with a short screen page",
+            {"", write("short.z80", z80WithShortScreenPage(100))});
+    addGame("E FIFO", {"", "", fifo});
+    addGame("F link to a device", {zero});
+    // A hostile file first, then a good one: the good one's screen.
+    addGame("G bomb before a tape", {"", "", write("good.tap", tapWithScreen(screen)), bomb});
+    addGame("H plain tape", {"", "", write("Jetpac.tap", tapWithScreen(other))});
+    app::frmMain& w = startOnFilesTab();
+    for (int game = 0; game < 6; ++game) {
+        SCOPED_TRACE(w.lvwGame()->text(game + 1, 0).toStdString());
+        if (game > 0) next();
+        expectNone();
+    }
+    // SNA, Z80, TAP, TZX by default: the tape comes before the bomb in the TZX row anyway, so
+    // the bomb goes first.
+    QTreeWidget* priority = list(&w, "lvwPriority");
+    for (int up = 0; up < 3; ++up) {
+        priority->setCurrentItem(priority->findItems("TZX", Qt::MatchExactly).first());
+        click(&w, "cmdPriority(0)");
+    }
+    ASSERT_EQ(priority->topLevelItem(0)->text(0), "TZX");
+    next();
+    expectScreen(screen, "good.tap");
+    next();
+    expectScreen(other, "Jetpac.tap");
+}
+
+// The helper program replaced by one that never answers, as if stuck in a file.
+class StuckReads : public LoadingScreenFrame {
+protected:
+    void SetUp() override {
+        helper_ = spectrum::screenHelperProgram();
+        stuck_ = write("stuck-helper", "#!/bin/sh\necho $$ > \"$0.pid.$(basename \"$1\")\"\n"
+                                       "exec sleep 600\n");
+        ASSERT_TRUE(QFile::setPermissions(stuck_, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    void TearDown() override { spectrum::setScreenHelperProgram(helper_); }
+    void stick() { spectrum::setScreenHelperProgram(stuck_); }
+    void unstick() { spectrum::setScreenHelperProgram(helper_); }
+    // The process of the stuck helper that was given the file, once it runs.
+    pid_t stuckOn(const QString& fileName) {
+        const QString pidFile = stuck_ + ".pid." + fileName;
+        QDeadlineTimer deadline(10000);
+        QByteArray pid;
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QFile f(pidFile);
+            if (f.open(QIODevice::ReadOnly) && (pid = f.readAll().trimmed()).size() > 0) break;
+            QThread::msleep(2);
+        }
+        return pid_t(pid.toLongLong());
+    }
+    static bool running(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+    QString helper_;
+    QString stuck_;
+};
+
+TEST_F(StuckReads, TheNextGameNeverWaitsAndClosingEndsTheRead) {
+    addGame("A stuck", {"", "", write("a.tap", tapWithScreen(screen))});
+    addGame("B plain", {"", "", write("b.tap", tapWithScreen(other))});
+    addGame("C stuck again", {"", "", write("c.tap", tapWithScreen(screen))});
+    stick();
+    startOnFilesTab();
+    const pid_t first = stuckOn("a.tap");
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(running(first));
+
+    // The user moves on: the stuck read ends, and the next game shows its screen.
+    unstick();
+    next();
+    expectScreen(other, "b.tap");
+    EXPECT_FALSE(running(first));
+
+    // Closing the window while a read is stuck ends it with the window.
+    stick();
+    next();
+    const pid_t second = stuckOn("c.tap");
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(running(second));
+    main().close();
+    EXPECT_FALSE(running(second));
+}
+
+TEST_F(StuckReads, AReadThatOverrunsItsTimeShowsNoScreen) {
+    addGame("A stuck", {"", "", write("a.tap", tapWithScreen(screen))});
+    const spectrum::ScreenLimits limits = spectrum::screenLimits();
+    spectrum::setScreenLimits({.milliseconds = 300});
+    stick();
+    startOnFilesTab();
+    const pid_t stuck = stuckOn("a.tap");
+    expectNone();
+    spectrum::setScreenLimits(limits);
+    EXPECT_FALSE(running(stuck));
 }
 
 } // namespace

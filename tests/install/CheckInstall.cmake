@@ -1,5 +1,6 @@
 # Installs the built tree into a temporary DESTDIR as `make install` does and checks the result.
-# Run by CTest with -DBUILD_DIR, -DAPP_ID, -DVARNEL_DIR and -DUNINSTALL_SCRIPT.
+# Run by CTest with -DBUILD_DIR, -DAPP_ID, -DVARNEL_DIR, -DPRIVATE_DIR_FROM_BIN and
+# -DUNINSTALL_SCRIPT.
 
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(prefix /usr/local)
@@ -47,9 +48,10 @@ file(WRITE ${stage}/manifest.txt "${installed}\n")
 set(desktop_file ${root}/share/applications/${APP_ID}.desktop)
 set(metainfo_file ${root}/share/metainfo/${APP_ID}.metainfo.xml)
 foreach(file
-    bin/tapevault bin/varnel-client ${VARNEL_DIR}/libvarnel.so
+    bin/tapevault bin/varnel-client ${VARNEL_DIR}/libvarnel.so ${VARNEL_DIR}/tapevault-screen
     share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
-    share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+    share/icons/hicolor/scalable/apps/${APP_ID}.svg
+    share/doc/tapevault/copyright share/doc/tapevault/README.md)
   if(NOT EXISTS ${root}/${file})
     problem("${prefix}/${file} is not installed")
   endif()
@@ -122,6 +124,20 @@ endif()
 if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
   problem("the metadata does not launch ${APP_ID}.desktop")
 endif()
+if(NOT metainfo MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+  problem("the metadata does not give the program's licence as GPL-3.0-or-later")
+endif()
+
+# The licence terms: Debian's machine-readable copyright format, every file under the GPL
+# version 3 or later, with the licence's text or where to find it.
+file(READ ${root}/share/doc/tapevault/copyright copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+   OR NOT copyright MATCHES "\nFiles: \\*\nCopyright: [^\n]+\nLicense: GPL-3\\+\n"
+   OR NOT copyright MATCHES "\nLicense: GPL-3\\+\n This program is free software"
+   OR NOT copyright MATCHES "either version 3 of the License, or\n \\(at your option\\) any later"
+   OR NOT copyright MATCHES "/usr/share/common-licenses/GPL-3")
+  problem("the copyright file does not state the licence in Debian's format:\n${copyright}")
+endif()
 
 # The installed client finds the installed viewer library: asked for a file that is not there,
 # it gets as far as the library's own complaint about that file.
@@ -130,6 +146,22 @@ execute_process(COMMAND ${root}/bin/varnel-client ${missing}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status EQUAL 1 OR NOT err MATCHES "absent.dat" OR err MATCHES "Cannot load library")
   problem("the installed varnel-client did not reach the viewer library (exit ${status}): ${err}")
+endif()
+
+# The loading-screen helper lies where the installed program looks for it, from its own folder,
+# and runs there: a file that is not there holds no screen (10), no file at all is a usage error.
+set(helper ${root}/bin/${PRIVATE_DIR_FROM_BIN}/tapevault-screen)
+if(NOT EXISTS ${helper})
+  problem("the program would look for its loading-screen helper at ${helper}, which is not there")
+else()
+  execute_process(COMMAND ${helper} ${stage}/home/absent.tap RESULT_VARIABLE missing_status
+    OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  execute_process(COMMAND ${helper} RESULT_VARIABLE usage_status
+    OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT missing_status EQUAL 10 OR NOT usage_status EQUAL 2)
+    problem("the installed loading-screen helper does not run (exit ${missing_status} for a "
+            "missing file, ${usage_status} without one): ${err}")
+  endif()
 endif()
 
 # Uninstalling takes away every installed file and the private library folder, and nothing

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -121,6 +123,44 @@ TEST_F(Repair, LeftoverCompactFileChangesNothing) {
     QFile again(program.file("compact.mdb"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), "from an earlier run");
+}
+
+TEST_F(Repair, KeepsTheCataloguesPermissionsAndOwner) {
+    insertGame(program.db(), {.title = "Jetpac"});
+    program.closeDb();
+    struct Case {
+        mode_t mode;
+        uid_t owner; // -1: this user's
+        gid_t group;
+    };
+    // Handing a file to another user needs root; as anyone else the catalogue is ours.
+    const bool root = ::geteuid() == 0;
+    const Case cases[] = {
+        {0600, uid_t(-1), gid_t(-1)},
+        {0640, uid_t(-1), gid_t(-1)},
+        {0664, uid_t(-1), gid_t(-1)},
+        {0600, root ? uid_t(65534) : uid_t(-1), root ? gid_t(65534) : gid_t(-1)},
+    };
+    app::frmMain& w = startMain();
+    const QByteArray path = QFile::encodeName(program.databasePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.mode, 8).toStdString() + " " + std::to_string(c.owner));
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        ASSERT_EQ(::chown(path.constData(), c.owner, c.group), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+        prompts.clear();
+        prompts.ok();
+        click(&w, "cmdCompact");
+        EXPECT_EQ(prompts.last().text, "Database compacted and repaired.");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.constData(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino); // a new file took the catalogue's place
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
+    }
 }
 
 class Clear : public MainWindowTest {

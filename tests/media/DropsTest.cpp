@@ -7,8 +7,10 @@
 #include "records/GameDetailsPage.h"
 #include "shell/General.h"
 #include "spectrum/GameFiles.h"
+#include "spectrum/HostileFiles.h"
 #include "support/Finders.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
+#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -428,6 +431,86 @@ TEST_F(Drops, ABrokenPokFileAddsNothing) {
         EXPECT_EQ(w.currentTab(), 0);
     }
     EXPECT_EQ(pokeRows(), 0);
+}
+
+// A FIFO once blocked the window for ever, a link to a device filled its memory.
+TEST_F(Drops, SpecialFilesAreRefusedAtOnce) {
+    app::frmMain& w = startShown();
+    const QString fifo = program.file("fifo.pok");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = program.file("zero.pok");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString random = program.file("random.pok");
+    ASSERT_TRUE(QFile::link("/dev/urandom", random));
+    for (const QString& file : {fifo, zero, random}) {
+        SCOPED_TRACE(file.toStdString());
+        prompts.clear();
+        prompts.ok();
+        const DropResult r = drop(gameList(), file);
+        expectOneBox("Not a valid .POK file.", "Invalid File Type", ui::Icon::Critical);
+        EXPECT_FALSE(r.accepted);
+    }
+    EXPECT_EQ(pokeRows(), 0);
+
+    const QString picture = program.file("fifo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+    prompts.clear();
+    prompts.ok();
+    const DropResult r = drop(frame(), picture);
+    expectOneBox("There was an error loading the image. fifo.png is not a regular file.",
+                 "Invalid Picture Add", ui::Icon::Critical);
+    EXPECT_FALSE(r.accepted);
+    EXPECT_EQ(pictureRows(), 0);
+    EXPECT_EQ(w.currentTab(), 4);
+}
+
+// A name in a single-byte code page, as old archives unpack: the file manager sends its bytes,
+// which are not UTF-8. A poke file is read by those bytes (only its pokes are kept); a game
+// file or a picture, kept by its name as text and handed on by it later, is refused.
+TEST_F(Drops, ANameThatIsNotUtf8) {
+    app::frmMain& w = startShown();
+    const QByteArray name = "Caf\xe9 (1986)(Hewson)";
+    const auto dropNative = [&](QPoint at, const QByteArray& path) {
+        return dropOn(&main(), at, {QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
+    };
+    const QByteArray pok = spectrum_test::writeNative(program.folder(), name + ".pok", kPokFile);
+    const QByteArray tap =
+        spectrum_test::writeNative(program.folder(), name + ".tap",
+                                   spectrum_test::tapWithScreen(spectrum_test::patternScreen(1)));
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG"));
+    const QByteArray png = spectrum_test::writeNative(program.folder(), name + ".png", picture);
+    ASSERT_FALSE(pok.isEmpty() || tap.isEmpty() || png.isEmpty());
+    const QString shown = QString("Caf") + QChar::ReplacementCharacter + " (1986)(Hewson)";
+
+    prompts.ok();
+    DropResult r = dropNative(gameList(), pok);
+    expectOneBox("Pokes added from " + shown + ".pok: 4\nAlready present, skipped: 0",
+                 "Pokes Added", ui::Icon::Information);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(pokeRows(), 4);
+
+    const struct {
+        QByteArray path;
+        bool onFrame;
+    } refused[] = {{tap, false}, {png, false}, {png, true}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path.toStdString());
+        prompts.clear();
+        prompts.ok();
+        r = dropNative(c.onFrame ? frame() : gameList(), c.path);
+        const QString file = shown + (c.path.endsWith("tap") ? ".tap" : ".png");
+        expectOneBox("The name of " + file +
+                         " is not valid UTF-8 text, so Tapevault cannot keep it and open the "
+                         "file by it later. Rename the file and drop it again.",
+                     "Invalid File Name", ui::Icon::Critical);
+        EXPECT_FALSE(r.accepted);
+    }
+    EXPECT_TRUE(gameColumn("TAPPath").isEmpty());
+    EXPECT_EQ(pictureRows(), 0);
+    EXPECT_EQ(w.currentTab(), 4);
 }
 
 TEST_F(Drops, AFailedStoreOfThePokesIsReportedAndAddsNothing) {

@@ -4,14 +4,17 @@
 #include "media/PicturesPage.h"
 #include "shell/General.h"
 #include "spectrum/GameFiles.h"
+#include "spectrum/HostileFiles.h"
 #include "spectrum/Scr.h"
 #include "support/Finders.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -91,6 +94,77 @@ TEST_F(Pictures, AddAsksForADescriptionUntilGivenAndShowsThePicture) {
     EXPECT_EQ(enabledPattern(&w, "cmdPics", 3), "111");
     EXPECT_EQ(w.pictures().picPath, file);
     EXPECT_TRUE(QFile::exists(file)); // only the path is kept
+}
+
+// A FIFO once hung the window here, a device exhausted it; a file that is no picture was
+// stored and failed each time the game was shown. Now each is refused before anything is
+// asked or stored.
+TEST_F(Pictures, AddAndEditTakeOnlyFilesThatShowAsPictures) {
+    const QString fifo = program.file("fifo.scr");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = program.file("zero.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString junk = program.file("junk.png");
+    ASSERT_TRUE(spectrum_test::writeFile(junk, QByteArray(500, 'j')));
+    const QString huge = program.file("huge.png");
+    ASSERT_TRUE(spectrum_test::writeFile(huge, spectrum_test::hugePng(30000, 30000)));
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "PNG"));
+    const QByteArray latin1 =
+        spectrum_test::writeNative(program.folder(), "Caf\xe9 (1986).png", png);
+    ASSERT_FALSE(latin1.isEmpty());
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "fifo.scr is not a regular file."},
+        {zero, "zero.png is not a regular file."},
+        {junk, "junk.png is not a picture."},
+        {huge, "huge.png is not a picture."}, // far larger than any screenshot
+        {program.file("gone.png"), "gone.png is missing."},
+        // A name that is not UTF-8, as a file dialog hands it over: its odd byte replaced.
+        {QFile::decodeName(latin1),
+         "The name of Caf\uFFFD (1986).png is not valid UTF-8 text; rename the file and try "
+         "again."},
+    };
+    app::frmMain& w = startWithGame();
+    w.setCurrentTab(4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        prompts.clear();
+        prompts.file(c.path);
+        prompts.ok();
+        click(&w, "cmdPics(1)");
+        prompts.expectAllUsed();
+        ASSERT_EQ(prompts.shown.size(), 2u); // the file dialog, then the box: no description
+        EXPECT_EQ(prompts.last().text,
+                  QString("There was an error loading the image. ") + c.reason);
+        EXPECT_EQ(prompts.last().title, "Invalid Picture Add");
+        EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(pictureRows(), 0);
+        EXPECT_TRUE(picId().isNull());
+    }
+
+    // Edit keeps the picture as it was.
+    const QString good = writeImage("good.bmp", 20, 10, Qt::red);
+    addRow(good, "Good");
+    page().Load_Pic_Titles();
+    prompts.clear();
+    prompts.file(fifo);
+    prompts.ok();
+    click(&w, "cmdPics(2)");
+    prompts.expectAllUsed();
+    EXPECT_EQ(prompts.last().text,
+              "There was an error loading the image. fifo.scr is not a regular file.");
+    EXPECT_EQ(prompts.last().title, "Invalid Picture Edit");
+    EXPECT_EQ(
+        scalar(general::connection(), "SELECT Path FROM Pictures WHERE Title='Good'").toString(),
+        good);
+    EXPECT_EQ(shownSize(), QSize(20, 10));
 }
 
 TEST_F(Pictures, PngJpegAndSpectrumScreensAreShown) {

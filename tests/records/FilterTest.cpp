@@ -4,6 +4,8 @@
 
 #include "shell/General.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeySequence>
 #include <QTabWidget>
 
@@ -84,6 +86,9 @@ TEST_F(Filter, TypingListsTheMatchesAndShowsTheFirst) {
         {"éxodo", {QString::fromUtf8("ÉXODO")}, "Dinamic"},
         {"remi", {"Crafton & Xunk"}, "Ère Informatique"},
         {"  smith   willy ", {"Jet Set Willy"}, "Software Projects"},
+        // A word inside another one asks for nothing more; single letters are words too.
+        {"man batman", {"Batman"}, "Ocean"},
+        {"x k", {"Crafton & Xunk"}, "Ère Informatique"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -100,6 +105,24 @@ TEST_F(Filter, TypingListsTheMatchesAndShowsTheFirst) {
         EXPECT_EQ(actions(), "11111");
         EXPECT_EQ(w.focusWidget(), box()); // the user types on
     }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Filter, TheBoxTakesAFewHundredCharactersAndAPasteIsCutToThem) {
+    catalogue();
+    start();
+    box()->setFocus();
+    // A page pasted by mistake: the words at its start, then a megabyte of blanks and a word
+    // that matches nothing.
+    const QString page = "  ocean  bat" + QString(1 << 20, QLatin1Char(' ')) + "zzz";
+    QApplication::clipboard()->setText(page);
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box()->text(), page.left(200));
+    EXPECT_EQ(listed(), QStringList({"Batman"}));
+    // Typed text beyond the bound is not taken either.
+    type("zzz");
+    EXPECT_EQ(box()->text(), page.left(200));
+    EXPECT_EQ(listed(), QStringList({"Batman"}));
     EXPECT_TRUE(prompts.shown.empty());
 }
 

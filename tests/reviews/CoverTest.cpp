@@ -7,6 +7,7 @@
 #include "reviews/frmReviews.h"
 #include "shell/General.h"
 #include "spectrum/GameFiles.h"
+#include "spectrum/HostileFiles.h"
 #include "spectrum/Scr.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 using namespace testing_support;
 using reviews_test::closeTo;
@@ -267,6 +269,48 @@ TEST_F(Covers, MissingFileAsksAgainAndNoKeepsTheStoredPath) {
     prompts.file(found);
     click(&main(), coverButton(2));
     EXPECT_EQ(coverFile(2, issue).toString(), found);
+    EXPECT_EQ(openViewer(), nullptr);
+    prompts.expectAllUsed();
+}
+
+// A FIFO or a device stored as a cover is no cover file: never opened, so nothing waits on it.
+// A picture far larger than any scan is refused with its reason rather than decoded.
+TEST_F(Covers, SpecialFilesAndHugePicturesAreNotOpened) {
+    const QString fifo = program.file("fifo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = program.file("zero.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString huge = program.file("huge.png");
+    ASSERT_TRUE(spectrum_test::writeFile(huge, spectrum_test::hugePng(40000, 40000)));
+    storeCover(2, issueName(2, 5), fifo);
+    storeCover(3, issueName(3, 5), zero);
+    storeCover(4, issueName(4, 5), huge);
+    startMain();
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(n);
+        pickIssue(n);
+        prompts.clear();
+        prompts.no();
+        click(&main(), coverButton(n));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.last().text, QString(n == 2 ? "Sinclair User" : "Your Spectrum") +
+                                           " Cover file could not be found. Do you wish to "
+                                           "search for it again?");
+        EXPECT_EQ(openViewer(), nullptr);
+    }
+    const QString issue = pickIssue(4);
+    prompts.clear();
+    prompts.no();
+    click(&main(), coverButton(4));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(
+        prompts.last().text,
+        "There was an error whilst attempting to load the Issue Cover Image. Your Sinclair: " +
+            issue +
+            " huge.png is not a picture.\nDo you wish to delete all references to "
+            "this image?");
+    EXPECT_EQ(prompts.last().title, "Error Loading File");
+    EXPECT_EQ(coverFile(4, issue).toString(), huge);
     EXPECT_EQ(openViewer(), nullptr);
     prompts.expectAllUsed();
 }

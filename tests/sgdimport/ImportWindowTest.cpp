@@ -324,36 +324,52 @@ TEST_F(ImportTest, RecordsAreReadALineEachWhateverTheLineLength) {
     }
 }
 
-TEST_F(ImportTest, FileWithANulByteIsRefusedAndNothingIsWritten) {
+TEST_F(ImportTest, BinaryOrOversizedFileIsRefusedBeforeAnythingIsRead) {
     QByteArray damaged = record({.name = "Atic Atac"});
     damaged[4] = '\0';
-    const QString path = program.file("binary.dat");
-    writeBytes(path, record({.name = "Jetpac"}) + "\r\n" + damaged + "\r\n");
-    frmConvertDB* w = open(path);
-    QPointer<frmConvertDB> guard(w);
-    const qint64 publishers =
-        scalar(general::connection(), "SELECT count(*) FROM Publishers").toInt64();
-    prompts.clear();
-    prompts.yes();
-    prompts.ok(2);
-    click(w, "cmdAction(0)");
+    struct Case {
+        const char* what;
+        QByteArray start; // the file's first bytes
+        qint64 size;      // the file's size: the rest is a hole of zero bytes
+        const char* why;  // the reason the box gives
+    };
+    const Case cases[] = {
+        {"a NUL byte in the second record", record({.name = "Jetpac"}) + "\r\n" + damaged + "\r\n",
+         0, " The file is not a text file."},
+        // Larger than any Spectrum file could be: refused by its size, unread.
+        {"17 MiB", record({.name = "Jetpac"}) + "\r\n", 17 << 20, " The file is too large."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = program.file("refused.dat");
+        writeBytes(path, c.start);
+        if (c.size) ASSERT_TRUE(QFile::resize(path, c.size));
+        frmConvertDB* w = open(path);
+        QPointer<frmConvertDB> guard(w);
+        const qint64 publishers =
+            scalar(general::connection(), "SELECT count(*) FROM Publishers").toInt64();
+        prompts.clear();
+        prompts.yes();
+        prompts.ok(2);
+        click(w, "cmdAction(0)");
 
-    const auto boxes = prompts.messages();
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[1].text, "There was an error retrieving the text from file: " + path +
-                                 ". The file is not a text file.");
-    EXPECT_EQ(boxes[1].title, "File not read");
-    EXPECT_EQ(boxes[1].icon, ui::Icon::Critical);
-    EXPECT_EQ(boxes[2].text, "Database not converted.");
-    EXPECT_EQ(boxes[2].title, "(Conversion Unsuccessful)");
-    ASSERT_FALSE(guard.isNull());
-    EXPECT_EQ(logLines(w),
-              QStringList({"Opening file: " + path, "Error retrieving data from file: " + path}));
-    EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Game").toInt64(), 0);
-    EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Publishers").toInt64(),
-              publishers);
-    processDeletes();
-    EXPECT_TRUE(guard.isNull());
+        const auto boxes = prompts.messages();
+        ASSERT_EQ(boxes.size(), 3u);
+        EXPECT_EQ(boxes[1].text,
+                  "There was an error retrieving the text from file: " + path + "." + c.why);
+        EXPECT_EQ(boxes[1].title, "File not read");
+        EXPECT_EQ(boxes[1].icon, ui::Icon::Critical);
+        EXPECT_EQ(boxes[2].text, "Database not converted.");
+        EXPECT_EQ(boxes[2].title, "(Conversion Unsuccessful)");
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_EQ(logLines(w), QStringList({"Opening file: " + path,
+                                            "Error retrieving data from file: " + path}));
+        EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Game").toInt64(), 0);
+        EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Publishers").toInt64(),
+                  publishers);
+        processDeletes();
+        EXPECT_TRUE(guard.isNull());
+    }
 }
 
 TEST_F(ImportTest, ConvertWhileAnImportRunsOnlyAsksToWait) {

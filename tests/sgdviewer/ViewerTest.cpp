@@ -86,8 +86,7 @@ const std::map<std::string, QString> kSampleFirst = {
 };
 
 TEST_F(Viewer, SampleFileShowsTheFirstRecordWithDescriptions) {
-    if (!QFile::exists(QStringLiteral(SGD_SAMPLE_FILE)))
-        GTEST_SKIP() << "the sample SGD file is not at " << SGD_SAMPLE_FILE;
+    ASSERT_TRUE(QFile::exists(QStringLiteral(SGD_SAMPLE_FILE))) << SGD_SAMPLE_FILE;
     const ViewerRun run = runViewer(QStringLiteral(SGD_SAMPLE_FILE), [](QDialog& w) {
         EXPECT_EQ(record(w), "1 of 28");
         for (const auto& [name, shown] : kSampleFirst)
@@ -99,8 +98,7 @@ TEST_F(Viewer, SampleFileShowsTheFirstRecordWithDescriptions) {
 }
 
 TEST_F(Viewer, NavigationStepsThroughTheSampleWithoutWrapping) {
-    if (!QFile::exists(QStringLiteral(SGD_SAMPLE_FILE)))
-        GTEST_SKIP() << "the sample SGD file is not at " << SGD_SAMPLE_FILE;
+    ASSERT_TRUE(QFile::exists(QStringLiteral(SGD_SAMPLE_FILE))) << SGD_SAMPLE_FILE;
     runViewer(QStringLiteral(SGD_SAMPLE_FILE), [](QDialog& w) {
         auto* game = w.findChild<QLineEdit*>(QStringLiteral("txtGame"));
         ASSERT_NE(game, nullptr);

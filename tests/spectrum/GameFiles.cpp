@@ -1,11 +1,11 @@
 #include "spectrum/GameFiles.h"
 
-#include "spectrum/LoadingScreen.h"
 #include "spectrum/Scr.h"
 
 #include <QFile>
 #include <cstring>
 #include <libspectrum.h>
+#include <mutex>
 
 namespace spectrum_test {
 
@@ -66,6 +66,12 @@ libspectrum_tape_block* dataBlock(libspectrum_tape_type type, const QByteArray& 
         libspectrum_tape_block_set_sync2_length(block, 735);
     }
     return block;
+}
+
+// The library must be started once before its writers are used.
+void initLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { libspectrum_init(); });
 }
 
 } // namespace
@@ -146,7 +152,7 @@ QByteArray tapWithScreen(const QByteArray& screen) {
 }
 
 QByteArray tzxWithScreen(const QByteArray& screen, bool pureData) {
-    spectrum::initLibspectrum();
+    initLibrary();
     libspectrum_tape* tape = libspectrum_tape_alloc();
     libspectrum_tape_append_block(
         tape, dataBlock(LIBSPECTRUM_TAPE_BLOCK_ROM, tapBlock(0x00, QByteArray(17, 'x'))));
@@ -170,7 +176,7 @@ QByteArray tzxWithScreen(const QByteArray& screen, bool pureData) {
 
 QByteArray snapshot128(const char* format, const QByteArray& bank5, const QByteArray& bank7,
                        quint8 port7ffd) {
-    spectrum::initLibspectrum();
+    initLibrary();
     libspectrum_snap* snap = libspectrum_snap_alloc();
     libspectrum_snap_set_machine(snap, LIBSPECTRUM_MACHINE_128);
     for (int page = 0; page < 8; ++page) {

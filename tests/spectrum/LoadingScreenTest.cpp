@@ -1,6 +1,7 @@
 #include "spectrum/LoadingScreen.h"
 
 #include "spectrum/GameFiles.h"
+#include "spectrum/HostileFiles.h"
 #include "spectrum/Scr.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace spectrum_test;
 using spectrum::loadingScreen;
@@ -101,6 +103,78 @@ TEST_F(LoadingScreens, BrokenAndForeignFilesHoldNoScreen) {
         EXPECT_EQ(readLoadingScreen(write(QLatin1String(c.name), c.file)), std::nullopt) << c.name;
     EXPECT_EQ(readLoadingScreen(dir.filePath("missing.sna")), std::nullopt);
     EXPECT_EQ(readLoadingScreen(dir.path()), std::nullopt); // a folder
+}
+
+TEST_F(LoadingScreens, CompressedGameFilesAreUnpackedFirst) {
+    const QByteArray tap = tapWithScreen(screen);
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"game.tap.gz", gzipped(tap)},
+        {"game.tzx.bz2", bzipped(tzxWithScreen(screen, false))},
+        {"game.zip", zipped(sna48(screen), "GAME.SNA")},
+        {"packed.tap", gzipped(bzipped(tap))}, // two layers, named as the tape inside
+    };
+    for (const auto& c : cases) {
+        const auto found = readLoadingScreen(write(QLatin1String(c.name), c.file));
+        ASSERT_TRUE(found.has_value()) << c.name;
+        EXPECT_EQ(*found, screen) << c.name;
+    }
+}
+
+// Each of these once crashed, froze or exhausted the program, or showed its heap memory as a
+// screen. Now the helper refuses them, or its limits end it, and nothing else happens.
+TEST_F(LoadingScreens, HostileFilesAreRefusedWithinTheHelpersLimits) {
+    using spectrum::ScreenRead;
+    const QString fifo = dir.filePath("fifo.tap");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.tzx");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QByteArray tap = tapWithScreen(screen);
+    const struct {
+        QString path;
+        ScreenRead outcome;
+    } cases[] = {
+        {write("bomb.tzx", bzip2Bomb(32)), ScreenRead::Refused},
+        {write("bomb.zip", zipped(QByteArray(20 << 20, '\0'), "BOMB.TAP")), ScreenRead::Refused},
+        {write("deep.tap", gzipped(gzipped(gzipped(gzipped(tap))))), ScreenRead::Refused},
+        {write("recording.tzx", cswRecording(64)), ScreenRead::Refused},
+        {write("zeros.tap", QByteArray(8 << 20, '\0')), ScreenRead::OverBudget},
+        {write("short.z80", z80WithShortScreenPage(100)), ScreenRead::None},
+        {write("notes.zip", zipped("Just text.", "README.TXT")), ScreenRead::None},
+        {write("cut.tap.gz", gzipped(tap).left(300)), ScreenRead::None},
+        {fifo, ScreenRead::None},
+        {zero, ScreenRead::None},
+    };
+    for (const auto& c : cases) {
+        const spectrum::ScreenResult result = spectrum::runScreenHelper(c.path);
+        EXPECT_EQ(result.outcome, c.outcome) << c.path.toStdString();
+        EXPECT_TRUE(result.screen.isEmpty()) << c.path.toStdString();
+    }
+}
+
+TEST_F(LoadingScreens, AHelperThatOverrunsItsTimeIsEnded) {
+    // A stand-in for a helper stuck in a file: it never answers.
+    const QString stuck = write("stuck-helper", "#!/bin/sh\nexec sleep 600\n");
+    ASSERT_TRUE(QFile::setPermissions(stuck, QFile::ReadOwner | QFile::ExeOwner));
+    const QString helper = spectrum::screenHelperProgram();
+    const spectrum::ScreenLimits limits = spectrum::screenLimits();
+    spectrum::setScreenHelperProgram(stuck);
+    spectrum::setScreenLimits({.milliseconds = 200});
+    const spectrum::ScreenResult result =
+        spectrum::runScreenHelper(write("game.tap", tapWithScreen(screen)));
+    spectrum::setScreenHelperProgram(helper);
+    spectrum::setScreenLimits(limits);
+    EXPECT_EQ(result.outcome, spectrum::ScreenRead::TimedOut);
+
+    // A missing helper is no screen either, and is not remembered against the file.
+    spectrum::setScreenHelperProgram(dir.filePath("no-such-helper"));
+    EXPECT_EQ(spectrum::runScreenHelper(dir.filePath("game.tap")).outcome,
+              spectrum::ScreenRead::NotStarted);
+    EXPECT_EQ(spectrum::loadingScreen(dir.filePath("game.tap")), std::nullopt);
+    spectrum::setScreenHelperProgram(helper);
+    EXPECT_EQ(spectrum::loadingScreen(dir.filePath("game.tap")), std::optional<QByteArray>(screen));
 }
 
 TEST_F(LoadingScreens, CachedPerPathAndModificationTime) {

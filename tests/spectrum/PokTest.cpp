@@ -2,8 +2,11 @@
 
 #include "spectrum/GameFiles.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using spectrum::parsePok;
 using spectrum::PokeRow;
@@ -95,6 +98,28 @@ TEST(PokFiles, ReadFromDisk) {
     EXPECT_EQ(rowsOf(spectrum::readPokFile(path)), (Rows{{"23456,0", "Lives"}}));
     EXPECT_FALSE(spectrum::readPokFile(dir.filePath("missing.pok")).has_value());
     EXPECT_FALSE(spectrum::readPokFile(dir.path()).has_value());
+
+    // Only a regular file of poke-file size is read: a FIFO would wait for a writer for ever,
+    // a device never ends.
+    const QString fifo = dir.filePath("fifo.pok");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString random = dir.filePath("random.pok");
+    ASSERT_TRUE(QFile::link("/dev/urandom", random));
+    const QString large = dir.filePath("large.pok");
+    const QByteArray padded = "NLives\nZ 8 23456 0 53\nY\n";
+    ASSERT_TRUE(spectrum_test::writeFile(large, padded + QByteArray(1 << 20, '\n')));
+    for (const QString& refused : {fifo, random, large})
+        EXPECT_FALSE(spectrum::readPokFile(refused).has_value()) << refused.toStdString();
+
+    // A name that is not UTF-8 is read by its bytes.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/Caf\xe9 (1986)(Hewson).pok";
+    {
+        FILE* out = std::fopen(latin1.constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("NLives\nZ 8 23456 0 53\nY\n", out);
+        std::fclose(out);
+    }
+    EXPECT_EQ(rowsOf(spectrum::readPokFile(latin1)), (Rows{{"23456,0", "Lives"}}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "spectrum/LoadingScreen.h"
 #include "spectrum/ScrFormat.h"
 
 #include <QDir>
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
     // is for a user.
     app::Application app(argc, argv);
     spectrum::registerScrFormat();
+    // The tests run from their own folder; the loading-screen helper lies in the program folder.
+    spectrum::setScreenHelperProgram(qEnvironmentVariable("TAPEVAULT_BIN_DIR") +
+                                     QStringLiteral("/tapevault-screen"));
     QApplication::setApplicationName(QStringLiteral("Tapevault"));
 
     // Refuse to run should the system still answer with a folder outside (a relative path in

@@ -6,7 +6,8 @@
 // processor time the program itself used (the build machine is shared), and apart from them
 // the first letter (which matches most games) and the last Backspace (which lists every game
 // again). It does so twice: with the list in title order, and ordered by publisher as a click on
-// that header leaves it.
+// that header leaves it. Then long input: one-letter words typed until the box takes no more
+// and deleted again, and a 1 MB paste.
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "BenchSupport.h"
 #include "Catalogue.h"
@@ -18,6 +19,7 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -68,12 +70,57 @@ QString titleToType(const gamelist::GameListView& list) {
 }
 
 // Sends one key to the box as the window system would, then lets the window repaint.
-void press(QWidget* box, int key, const QString& text) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+void press(QWidget* box, int key, const QString& text,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(box, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(box, &up);
     QApplication::processEvents();
+}
+
+// Long input: one-letter words typed until the box takes no more and deleted again with
+// Backspace, and a 1 MB paste of such words, then Backspace.
+struct LongInput {
+    Times typed, deleted, paste, afterPaste;
+    int longest = 0; // characters the box took at most
+};
+
+LongInput measureLong(QLineEdit* box, int runs) {
+    LongInput out;
+    auto timed = [&](Times& into, auto&& action) {
+        QElapsedTimer timer;
+        const double cpu0 = cpuMs();
+        timer.start();
+        action();
+        into.add(timer.nsecsElapsed() / 1e6, cpuMs() - cpu0);
+        out.longest = std::max(out.longest, int(box->text().size()));
+    };
+    QString words;
+    for (int i = 0; words.size() < 1 << 20; ++i)
+        words += QString(QChar(u'a' + i % 26)) + QLatin1Char(' ');
+    for (int r = 0; r < runs; ++r) {
+        box->clear();
+        QApplication::processEvents();
+        // As many keystrokes as the box might take and some more.
+        for (int i = 0; i < 600; ++i) {
+            const QChar c = words[i];
+            timed(out.typed, [&] {
+                press(box,
+                      c == QLatin1Char(' ') ? int(Qt::Key_Space) : Qt::Key_A + (c.unicode() - 'a'),
+                      QString(c));
+            });
+        }
+        while (!box->text().isEmpty())
+            timed(out.deleted, [&] { press(box, Qt::Key_Backspace, QString()); });
+        QApplication::clipboard()->setText(words);
+        timed(out.paste, [&] { press(box, Qt::Key_V, QString(), Qt::ControlModifier); });
+        for (int i = 0; i < 20 && !box->text().isEmpty(); ++i)
+            timed(out.afterPaste, [&] { press(box, Qt::Key_Backspace, QString()); });
+    }
+    box->clear();
+    QApplication::processEvents();
+    return out;
 }
 
 int measure(int games, int runs, bool byPublisher) {
@@ -129,6 +176,8 @@ int measure(int games, int runs, bool byPublisher) {
             key(Qt::Key_Backspace, QString(), i + 1 == title.size() ? &last : nullptr);
         if (!box->text().isEmpty() || list.count() != games) ++failures;
     }
+    // Long input once per catalogue size, in title order.
+    const LongInput longInput = byPublisher ? LongInput() : measureLong(box, runs);
     main.Form_Unload();
 
     auto line = [](const char* label, const Times& t) {
@@ -144,6 +193,13 @@ int measure(int games, int runs, bool byPublisher) {
     line("every keystroke", all);
     line("first letter", first);
     line("last Backspace (every game)", last);
+    if (!byPublisher) {
+        std::printf("Long input (the box took at most %d characters):\n", longInput.longest);
+        line("one-letter words typed", longInput.typed);
+        line("one-letter words deleted", longInput.deleted);
+        line("a 1 MB paste", longInput.paste);
+        line("Backspace after the paste", longInput.afterPaste);
+    }
     if (failures || prompts.unexpected) {
         std::fprintf(stderr,
                      "filter-bench: %d keystrokes did not leave the first match shown and "

@@ -3,7 +3,7 @@
 // (default 300): a BASIC loader, the screen, and code blocks, as a multi-load game is
 // saved. With the main window shown on the Files tab, each game is shown in turn and timed:
 //
-//   Put_Game        the call itself (the files are read on a worker thread)
+//   Put_Game        the call itself (the files are read by the helper program, later)
 //   frame filled    from the call until the frame shows the screen and the file's name:
 //                   first with files never read (cold), then again (cached)
 //   reading alone   readLoadingScreen on one file, without the window
@@ -66,7 +66,8 @@ QByteArray header(int type, const char* name, int length, int start) {
 }
 
 QByteArray multiLoadTzx(int seed, int kilobytes) {
-    spectrum::initLibspectrum();
+    static const bool ready = libspectrum_init() == LIBSPECTRUM_ERROR_NONE;
+    (void)ready;
     libspectrum_tape* tape = libspectrum_tape_alloc();
     const QByteArray basic(40, '\x20');
     appendBlock(tape, 0x00, header(0, "loader", basic.size(), 10));

@@ -1,6 +1,7 @@
 // sgdimport-bench [RECORDS] [REPEATS]: imports a generated SGD file into an empty catalogue
 // through the import window, then again with "Ignore games that already exist" ticked.
-// Prints records per second for both runs (median of the repeats) and the peak memory.
+// Prints records per second for both runs (median of the repeats), the peak memory, and the
+// memory the file's records take between reading and converting.
 #include "BenchSupport.h"
 
 #include "app/frmMain.h"
@@ -16,10 +17,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
+#include <memory>
 #include <random>
 #include <sys/resource.h>
 #include <vector>
@@ -70,6 +74,27 @@ void writeSgdFile(const QString& path, int records) {
     }
 }
 
+// The records type the import reads into, whatever it is.
+template <typename W, typename R> R recordsOf(bool (W::*)(R&));
+using Records = decltype(recordsOf(&sgdimport::frmConvertDB::Read_SGD_File));
+
+// Bytes of the heap in use.
+double heapBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+// What the import holds of the file between reading it and converting its records: the
+// heap its records take, measured as what freeing them gives back (the log it writes while
+// reading is left out).
+double recordsHeld(sgdimport::frmConvertDB& w) {
+    auto records = std::make_unique<Records>();
+    if (!w.Read_SGD_File(*records)) return -1;
+    const double withRecords = heapBytes();
+    records.reset();
+    return withRecords - heapBytes();
+}
+
 // Processor time of this process so far, user and system, in seconds.
 double cpuSeconds() {
     rusage usage{};
@@ -94,6 +119,7 @@ int main(int argc, char** argv) {
     // Wall-clock rates, and rates per second of processor time (what the import costs when
     // the machine is shared with other work).
     std::vector<double> first, second, firstCpu, secondCpu;
+    double held = 0;
     for (int rep = 0; rep < repeats; ++rep) {
         QTemporaryDir folder;
         general::setDataFolder(folder.path());
@@ -126,6 +152,7 @@ int main(int argc, char** argv) {
                 (run == 0 ? first : second).push_back(records / seconds);
                 (run == 0 ? firstCpu : secondCpu).push_back(records / cpu);
             }
+            if (rep == 0) held = recordsHeld(*w);
             main.Form_Unload();
         }
         general::setDataFolder(QString());
@@ -138,5 +165,7 @@ int main(int argc, char** argv) {
     std::printf("  second import, ignoring games:  %8.0f records/s (%8.0f per processor second)\n",
                 bench::median(second), bench::median(secondCpu));
     std::printf("  peak memory (max RSS):          %8.1f MB\n", usage.ru_maxrss / 1024.0);
+    std::printf("  records held after reading:     %8.2f MB for a file of %.2f MB\n", held / 1e6,
+                QFileInfo(sgdPath).size() / 1e6);
     return 0;
 }
