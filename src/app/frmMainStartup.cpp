@@ -73,6 +73,7 @@ void frmMain::startUp() {
         Set_Action_Buttons(QStringLiteral("11111"));
         Set_Picture_Buttons(QStringLiteral("111"));
     }
+    restoreShownPlace();
 }
 
 void frmMain::Load_Configuration() {
@@ -237,6 +238,7 @@ void frmMain::tabChosen(int previous) {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    if (loaded_) saveView();
     // The window closes all the same.
     shell::guard(prompts_, [this] {
         if (utilities().chkBackup->isChecked()) utilities().Backup_Database();

@@ -1,5 +1,6 @@
 #include "records/GameDetailsPage.h"
 
+#include "gamelist/EmptyCatalogue.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/TextLimit.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace records {
@@ -103,7 +105,13 @@ GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
     filter->addWidget(lblFilter);
     filter->addWidget(txtFilter, 1);
     layout->addLayout(filter);
-    layout->addWidget(lvwGame, 1);
+    // With no game in the catalogue the list's place says where to start.
+    fraEmpty = new gamelist::EmptyCatalogue(this);
+    stkList = new QStackedWidget(this);
+    stkList->setObjectName(QStringLiteral("stkList"));
+    stkList->addWidget(lvwGame);
+    stkList->addWidget(fraEmpty);
+    layout->addWidget(stkList, 1);
     auto* details = new QHBoxLayout;
     details->addLayout(form, 1);
     auto* side = new QVBoxLayout;
@@ -114,6 +122,13 @@ GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
 
     buildRecordRow();
     wireGameList();
+    gamelist::GameListModel* model = &lvwGame->games();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, this, &GameDetailsPage::showListOrPanel);
+    connect(model, &QAbstractItemModel::modelReset, this, &GameDetailsPage::showListOrPanel);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &GameDetailsPage::showListOrPanel);
+    connect(txtFilter, &QLineEdit::textChanged, this, &GameDetailsPage::showListOrPanel);
+    showListOrPanel();
 
     connect(cmdReload, &QPushButton::clicked, this, main_.guarded([this] { cmdReload_Click(); }));
     connect(lvwGame, &gamelist::GameListView::itemClicked, this,
@@ -151,6 +166,13 @@ void GameDetailsPage::buildRecordRow() {
     };
     txtCurrentRec = counterBox("txtCurrentRec");
     txtTotalRec = counterBox("txtTotalRec");
+}
+
+void GameDetailsPage::showListOrPanel() {
+    // An empty list under an empty filter is an empty catalogue; under a filter it is a list
+    // of no matches, and stays a list.
+    const bool empty = lvwGame->count() == 0 && txtFilter->text().isEmpty();
+    stkList->setCurrentWidget(empty ? static_cast<QWidget*>(fraEmpty) : lvwGame);
 }
 
 void FilterBox::keyPressEvent(QKeyEvent* event) {

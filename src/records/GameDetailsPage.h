@@ -11,9 +11,13 @@
 
 class QComboBox;
 class QPushButton;
+class QStackedWidget;
 
 namespace db {
 class Recordset;
+}
+namespace gamelist {
+class EmptyCatalogue;
 }
 namespace shell {
 class MainWindow;
@@ -115,6 +119,9 @@ public:
     QLineEdit* txtPrice = nullptr;
     QComboBox* cboLanguage = nullptr;
     QPushButton* cmdReload = nullptr;
+    // The list's place: the list, or while the catalogue holds no game, fraEmpty.
+    QStackedWidget* stkList = nullptr;
+    gamelist::EmptyCatalogue* fraEmpty = nullptr;
 
     // The record row: first, previous, next, last and the counters.
     std::array<QPushButton*, 4> cmdRecord{}; // 0 next, 1 previous, 2 first, 3 last
@@ -138,6 +145,7 @@ private:
     void markFieldsSaved();
     void wireGameList();
     void loadListedExtras();
+    void showListOrPanel();
 
     shell::MainWindow& main_;
     // The game whose fields are on screen; 0 for none. Its list position is cached.
