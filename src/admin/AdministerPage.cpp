@@ -354,6 +354,10 @@ bool AdministerPage::Delete_Item(const QString& code) {
         // Both or neither: games must not be left pointing at an item that has gone.
         db.transaction([&] {
             db.execute(sql("DELETE FROM {table} WHERE {code}=?;", kind), {code.toLongLong()});
+            db.execute(sql("DELETE FROM GameFiles WHERE GameID IN (SELECT ID FROM Game WHERE "
+                           "{game}=?);",
+                           kind),
+                       {code.toLongLong()});
             db.execute(sql("DELETE FROM Game WHERE {game}=?;", kind), {code.toLongLong()});
         });
         // Games have gone: the main lists are reloaded when the user leaves the tab.

@@ -2,6 +2,7 @@
 
 #include "db/Fold.h"
 #include "db/JetLike.h"
+#include "db/StatementCache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,10 +29,14 @@ bool isStorageFailure(const DbError& error) {
     }
 }
 
+bool isLocked(const DbError& error) {
+    return error.number == SQLITE_BUSY || error.number == SQLITE_LOCKED;
+}
+
 void configureConnection(sqlite3* handle) {
     registerJetLike(handle);
     registerNameRules(handle);
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     const char* pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
     char* err = nullptr;
     int rc = sqlite3_exec(handle, pragmas, nullptr, nullptr, &err);
@@ -87,12 +92,16 @@ void Database::open(const QString& path) {
     close();
     handle_ = handle;
     path_ = path;
+    statements_ = std::make_shared<StatementCache>(handle);
 }
 
 void Database::close() {
     if (!handle_) return;
     sqlite3* handle = handle_;
     handle_ = nullptr;
+    // Record sets still open finalize their statements themselves when they close.
+    if (statements_) statements_->close();
+    statements_.reset();
     // The last connection to close checkpoints the journal into the file.
     sqlite3_close_v2(handle);
 }
@@ -136,26 +145,18 @@ void bindAll(sqlite3* handle, sqlite3_stmt* stmt, const QVariantList& params) {
     }
 }
 
-sqlite3_stmt* prepare(sqlite3* handle, const QString& sql, const QVariantList& params) {
-    QByteArray text = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        DbError e = errorFrom(handle, rc);
-        sqlite3_finalize(stmt);
-        throw e;
-    }
-    if (!stmt) throw DbError(SQLITE_MISUSE, QStringLiteral("Empty statement."));
-    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
-        sqlite3_finalize(stmt);
-        throw DbError(SQLITE_RANGE, QStringLiteral("Statement expects %1 values, %2 given.")
-                                        .arg(sqlite3_bind_parameter_count(stmt))
-                                        .arg(params.size()));
-    }
+// A statement of `sql` with `params` bound, from the connection's cache of statements.
+sqlite3_stmt* prepare(sqlite3* handle, StatementCache& cache, const QString& sql,
+                      const QVariantList& params) {
+    sqlite3_stmt* stmt = cache.take(sql);
     try {
+        if (sqlite3_bind_parameter_count(stmt) != params.size())
+            throw DbError(SQLITE_RANGE, QStringLiteral("Statement expects %1 values, %2 given.")
+                                            .arg(sqlite3_bind_parameter_count(stmt))
+                                            .arg(params.size()));
         bindAll(handle, stmt, params);
     } catch (...) {
-        sqlite3_finalize(stmt);
+        cache.giveBack(sql, stmt);
         throw;
     }
     return stmt;
@@ -165,21 +166,21 @@ sqlite3_stmt* prepare(sqlite3* handle, const QString& sql, const QVariantList& p
 
 void Database::execute(const QString& sql, const QVariantList& params) {
     requireOpen();
-    sqlite3_stmt* stmt = prepare(handle_, sql, params);
+    sqlite3_stmt* stmt = prepare(handle_, *statements_, sql, params);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         DbError e = errorFrom(handle_, rc);
-        sqlite3_finalize(stmt);
+        statements_->giveBack(sql, stmt);
         throw e;
     }
-    sqlite3_finalize(stmt);
+    statements_->giveBack(sql, stmt);
 }
 
 Recordset Database::openRecordset(const QString& sql, const QVariantList& params) {
     requireOpen();
-    return Recordset(prepare(handle_, sql, params), sql);
+    return Recordset(prepare(handle_, *statements_, sql, params), sql, statements_);
 }
 
 bool Database::inTransaction() const {
@@ -204,8 +205,51 @@ qint64 Database::lastInsertId() const {
     return sqlite3_last_insert_rowid(handle_);
 }
 
+qint64 Database::changes() const {
+    requireOpen();
+    return sqlite3_changes64(handle_);
+}
+
+void Database::setBusyTimeout(int ms) {
+    requireOpen();
+    sqlite3_busy_timeout(handle_, ms);
+}
+
 void Database::compactInto(const QString& target) {
     execute(QStringLiteral("VACUUM INTO ?"), {target});
+}
+
+// ---- Long runs of writes ---------------------------------------------------------------
+
+BulkWrites::BulkWrites(Database& db) : db_(db) {
+    try {
+        cacheSize_ = pragma("cache_size");
+        checkpoint_ = pragma("wal_autocheckpoint");
+        tempStore_ = pragma("temp_store");
+        db_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        db_.execute(QStringLiteral("PRAGMA cache_size=-8192"));
+        db_.execute(QStringLiteral("PRAGMA wal_autocheckpoint=8000"));
+        handle_ = db_.handle();
+    } catch (const DbError&) {
+    }
+}
+
+BulkWrites::~BulkWrites() {
+    // Settings belong to a connection: one closed meanwhile took them with it.
+    if (!handle_ || db_.handle() != handle_) return;
+    try {
+        // Numbers the engine gave us; a setting cannot be a bound parameter.
+        db_.execute(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize_));
+        db_.execute(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpoint_));
+        db_.execute(QStringLiteral("PRAGMA temp_store=%1").arg(tempStore_));
+        db_.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const DbError&) {
+    }
+}
+
+qint64 BulkWrites::pragma(const char* name) {
+    Recordset rs = db_.openRecordset(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
+    return rs.eof() ? 0 : rs.field(0).toInt64();
 }
 
 } // namespace db

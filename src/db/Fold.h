@@ -3,29 +3,38 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 struct sqlite3;
 
-// How names are compared and ordered: without regard to letter case for every letter, not
-// only A to Z, so "ère informatique" is the stored "Ère Informatique" and sorts beside
-// "Ere", not after "z".
+// The one rule for names (titles, publishers, authors, types, languages): two names are the
+// same name when their keys agree. The key ignores letter case and accents for every letter,
+// not only A to Z, and how the text is composed: "Café Olé", "CAFE OLE" and a "Café Olé" whose
+// accents are written as separate combining marks (as some file systems store names) are one
+// name. Names are ordered by the key, and the program's indexes of names are keyed by it.
 namespace db {
+
+class Database;
+class Recordset;
 
 // True when every character is 7-bit ASCII (the engine's own NOCASE then folds it fully).
 bool isAscii(QStringView text);
 // The same for UTF-8 bytes: no byte above 0x7F.
 bool isAscii(QByteArrayView utf8);
 
-// Letter case removed from every letter: two names are the same name when these agree.
+// The key of a name: compatibility decomposition, accents dropped, letter case folded
+// ("Ère" -> "ere", "Ŕüßé" -> "ruße"). Surrounding blanks are kept; callers trim names as they
+// store them.
+QString nameKey(QStringView text);
+// The rule itself: the two keys agree.
+bool sameName(QStringView a, QStringView b);
+
+// Letter case alone removed: within one name, the order of its spellings ("Ere" < "Ère").
 QString foldCase(const QString& text);
 
-// Letter case and accents removed ("Ère" -> "ere"): the first key of the name order, and
-// what a typed filter is matched against.
-QString foldAccents(const QString& text);
-
-// The name order: accents and case ignored first, then case alone ("Ere" < "Ère" < "Ewe").
-// 0 means the same name (they differ at most in letter case).
+// The name order: by key first, then by letter case alone so that the spellings of one name
+// keep one order ("Ere" < "Ère" < "Ewe"). 0 only for texts that differ at most in letter case.
 int compareNames(const QString& a, const QString& b);
 // The same order over UTF-8 bytes, with a fast path for plain ASCII.
 int compareNamesUtf8(const char* a, int lengthA, const char* b, int lengthB);
@@ -47,8 +56,17 @@ template <typename List> void putInNameOrder(List& items, const QStringList& tex
     items.swap(sorted);
 }
 
+// The rows of `sql` whose `column` holds the same name as `name`, found through the column's
+// index: `sql` holds "{name}" where the test goes, and its other parameters (`more`) follow
+// it. Rows whose name differs at most in the case of A to Z come first, as the index finds
+// them; only when there are none are the few names that can share the key (those with a letter
+// beyond ASCII where the key has its first such letter or earlier) compared by key. `column`
+// is one of the program's own column names.
+Recordset openByName(Database& db, const QString& sql, const QString& column, const QString& name,
+                     const QVariantList& more = {});
+
 // Registers, on one connection, the collation NAMES (the order above, for ORDER BY) and
-// the function casefold(text). Neither is stored in the schema, so the catalogue stays a
+// the function namekey(text). Neither is stored in the schema, so the catalogue stays a
 // file any SQLite tool can read and change.
 void registerNameRules(sqlite3* handle);
 

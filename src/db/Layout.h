@@ -9,6 +9,10 @@ class Database;
 // The catalogue file's name inside the program folder.
 inline const QString kDatabaseFileName = QStringLiteral("Spectrum Software Database.mdb");
 
+// Lengths of the name columns: Game.Game, Publishers.PublisherName (TEXT(50)).
+constexpr int kTitleLength = 50;
+constexpr int kPublisherLength = 50;
+
 // The newest layout version; older files are brought up by the upgrade steps.
 constexpr int kCurrentLayoutVersion = 6;
 

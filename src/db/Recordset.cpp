@@ -1,6 +1,7 @@
 #include "db/Recordset.h"
 
 #include "db/Database.h"
+#include "db/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -9,6 +10,7 @@ namespace db {
 struct Recordset::State {
     sqlite3_stmt* stmt = nullptr;
     QString sql;
+    std::shared_ptr<StatementCache> cache;
     bool eof = true;
     bool cached = false; // after moveLast the row lives in `row`, the statement is done
     std::vector<Value> row;
@@ -43,9 +45,11 @@ DbError invalid() {
 
 } // namespace
 
-Recordset::Recordset(sqlite3_stmt* stmt, QString sql) : state_(std::make_unique<State>()) {
+Recordset::Recordset(sqlite3_stmt* stmt, QString sql, std::shared_ptr<StatementCache> cache)
+    : state_(std::make_unique<State>()) {
     state_->stmt = stmt;
     state_->sql = std::move(sql);
+    state_->cache = std::move(cache);
     int n = sqlite3_column_count(stmt);
     for (int i = 0; i < n; ++i) {
         QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
@@ -61,13 +65,26 @@ Recordset::Recordset(sqlite3_stmt* stmt, QString sql) : state_(std::make_unique<
     }
 }
 
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&& other) noexcept {
+    // The statement of the record set replaced is finished, not dropped.
+    if (this != &other) {
+        close();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
 Recordset::~Recordset() {
     close();
 }
 
 void Recordset::close() {
     if (!state_) return;
-    sqlite3_finalize(state_->stmt);
+    if (state_->cache)
+        state_->cache->giveBack(state_->sql, state_->stmt);
+    else
+        sqlite3_finalize(state_->stmt);
     state_.reset();
 }
 

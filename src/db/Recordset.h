@@ -14,14 +14,17 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class StatementCache;
+
 // A forward-only result: eof(), moveNext(), moveLast(), field(name).
 // Column names are matched without regard to case.
 class Recordset {
 public:
     Recordset() = default;
-    Recordset(sqlite3_stmt* stmt, QString sql);
-    Recordset(Recordset&&) noexcept = default;
-    Recordset& operator=(Recordset&&) noexcept = default;
+    // `cache`, when given, takes the statement back when the record set closes.
+    Recordset(sqlite3_stmt* stmt, QString sql, std::shared_ptr<StatementCache> cache = {});
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
     ~Recordset();
 
     bool eof() const;

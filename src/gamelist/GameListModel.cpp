@@ -146,7 +146,7 @@ int GameListModel::addLabel(QByteArrayView utf8) {
 
 int GameListModel::appendName(const QString& name) {
     nameRank_.clear();
-    const QString folded = db::foldAccents(name);
+    const QString folded = db::nameKey(name);
     names_.push_back({name, folded, letterBits(folded)});
     const int key = int(names_.size()) - 1;
     if (!nameKeys_.isEmpty()) nameKeys_.insert(name, key);
@@ -440,7 +440,7 @@ QStringList filterWords(const QString& filter) {
 } // namespace
 
 void GameListModel::showMatching(const QString& text) {
-    const QString filter = db::foldAccents(text);
+    const QString filter = db::nameKey(text);
     const QStringList words = filterWords(filter);
     std::vector<int> rows;
     if (words.isEmpty()) {
@@ -540,7 +540,7 @@ void GameListModel::fold(Game& g) {
             out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
         }
     } else {
-        folded_.append(db::foldAccents(text.toString()));
+        folded_.append(db::nameKey(text.toString()));
     }
     g.foldedAt = qint32(at);
     g.foldedSize = qint32(folded_.size() - at);

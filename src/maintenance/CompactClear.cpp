@@ -74,6 +74,7 @@ void UtilitiesPage::cmdClearDB_Click() {
         return;
     static const char* const statements[] = {
         "DELETE FROM Game;",
+        "DELETE FROM GameFiles;",
         "DELETE FROM Authors;",
         "DELETE FROM Configuration;",
         "DELETE FROM Languages;",

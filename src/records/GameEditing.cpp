@@ -2,6 +2,7 @@
 #include "records/GameDetailsPage.h"
 
 #include "db/Database.h"
+#include "db/GameFiles.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/Lookups.h"
@@ -249,9 +250,13 @@ void GameDetailsPage::deleteClicked() {
 bool GameDetailsPage::Delete_Game() {
     if (selectedId_ == 0) return false;
     try {
-        // The game's pokes and pictures stay where they are.
-        general::connection().execute(QStringLiteral("DELETE FROM Game WHERE ID=?;"),
-                                      {selectedId_});
+        // The game's pokes and pictures stay where they are; its list of files goes with it,
+        // so that no file of the collection stays joined to a game that has gone.
+        db::Database& db = general::connection();
+        db.transaction([&] {
+            db.execute(QStringLiteral("DELETE FROM Game WHERE ID=?;"), {selectedId_});
+            db::removeGameFiles(db, selectedId_);
+        });
         return true;
     } catch (const db::DbError& e) {
         main_.prompts().message(e.description, QStringLiteral("Delete Error"), ui::Buttons::Ok,

@@ -8,23 +8,20 @@ namespace records {
 namespace {
 struct Table {
     const char* select;
-    const char* selectFolded;
+    const char* column;
     const char* insert;
     const char* code;
 };
 
 const Table& table(Lookup kind) {
     static const Table tables[] = {
-        {"SELECT * FROM Publishers WHERE PublisherName=?;",
-         "SELECT * FROM Publishers WHERE casefold(PublisherName)=?;",
+        {"SELECT * FROM Publishers WHERE {name};", "PublisherName",
          "INSERT INTO Publishers (PublisherName) VALUES (?);", "PublisherCode"},
-        {"SELECT * FROM Authors WHERE AuthorName=?;",
-         "SELECT * FROM Authors WHERE casefold(AuthorName)=?;",
+        {"SELECT * FROM Authors WHERE {name};", "AuthorName",
          "INSERT INTO Authors (AuthorName) VALUES (?);", "AuthorCode"},
-        {"SELECT * FROM Types WHERE Type=?;", "SELECT * FROM Types WHERE casefold(Type)=?;",
-         "INSERT INTO Types (Type) VALUES(?);", "TypeCode"},
-        {"SELECT * FROM Languages WHERE Language=?;",
-         "SELECT * FROM Languages WHERE casefold(Language)=?;",
+        {"SELECT * FROM Types WHERE {name};", "Type", "INSERT INTO Types (Type) VALUES(?);",
+         "TypeCode"},
+        {"SELECT * FROM Languages WHERE {name};", "Language",
          "INSERT INTO Languages (Language) VALUES(?);", "LanguageCode"},
     };
     return tables[int(kind)];
@@ -33,12 +30,8 @@ const Table& table(Lookup kind) {
 
 qint64 lookupCode(db::Database& db, Lookup kind, const QString& name) {
     const Table& t = table(kind);
-    const QString trimmed = name.trimmed();
-    // The columns' own rule ignores the case of A to Z only, through the index. A name with
-    // other letters is compared fully folded instead: a scan, but only for such names.
-    db::Recordset rs = db::isAscii(trimmed) ? db.openRecordset(QLatin1String(t.select), {trimmed})
-                                            : db.openRecordset(QLatin1String(t.selectFolded),
-                                                               {db::foldCase(trimmed)});
+    db::Recordset rs =
+        db::openByName(db, QLatin1String(t.select), QLatin1String(t.column), name.trimmed());
     return rs.eof() ? 0 : rs.field(QLatin1String(t.code)).toInt64();
 }
 

@@ -7,7 +7,8 @@ class Database;
 }
 
 // Publishers, authors, types and languages: a name's code, and adding a new name.
-// Names are matched without regard to letter case and surrounding blanks.
+// Names are matched by the catalogue's name rule (letter case and accents ignored) and without
+// regard to surrounding blanks.
 namespace records {
 
 // The code of the first row with that name (trimmed), 0 when there is none.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include "scan/Tosec.h"
 
 namespace scan {
 
@@ -15,43 +16,9 @@ QString extensionOf(const QString& fileName) {
     return dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
 }
 
-bool isDatePart(QChar c) {
-    return c.isDigit() || c == QLatin1Char('x') || c == QLatin1Char('X') || c == QLatin1Char('?');
-}
-
-// A date as collections write it: "1984", "198x", "19xx", "1984-03" or "1984-03-17".
-bool isDate(const QString& text) {
-    static const int lengths[] = {4, 7, 10};
-    if (std::find(std::begin(lengths), std::end(lengths), text.size()) == std::end(lengths))
-        return false;
-    if (!text[0].isDigit()) return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool dash = i == 4 || i == 7;
-        if (dash ? text[i] != QLatin1Char('-') : !isDatePart(text[i])) return false;
-    }
-    return true;
-}
-
-bool allDigits(const QString& text) {
-    for (QChar c : text)
-        if (!c.isDigit()) return false;
-    return !text.isEmpty();
-}
-
 bool hasSquareFlag(const QString& name) {
     const qsizetype open = name.indexOf(QLatin1Char('['));
     return open >= 0 && name.indexOf(QLatin1Char(']'), open + 1) > open;
-}
-
-// "Hobbit, The" -> "The Hobbit": collections sort titles by the word after the article.
-QString articleFirst(const QString& title) {
-    for (const char* article : {"The", "An", "A"}) {
-        const QString tail = QStringLiteral(", ") + QLatin1String(article);
-        if (title.size() > tail.size() && title.endsWith(tail, Qt::CaseInsensitive))
-            return title.right(tail.size() - 2) + QLatin1Char(' ') +
-                   title.left(title.size() - tail.size()).trimmed();
-    }
-    return title;
 }
 
 } // namespace
@@ -88,36 +55,47 @@ QString baseName(const QString& fileName) {
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-QString fold(const QString& text) {
-    return db::foldCase(text.trimmed());
-}
-
 GameName parseGameName(const QString& base) {
     GameName name;
-    name.flagged = hasSquareFlag(base);
-
-    const qsizetype open = base.indexOf(QStringLiteral(" ("));
-    const qsizetype close = open > 0 ? base.indexOf(QLatin1Char(')'), open + 2) : -1;
-    const QString title = open > 0 ? base.left(open).trimmed() : QString();
-    const QString date = close > 0 ? base.mid(open + 2, close - open - 2) : QString();
-    if (!title.isEmpty() && isDate(date)) {
-        name.title = articleFirst(title);
-        // "198x" and other partial dates name no year.
-        if (allDigits(date.left(4))) name.year = date.left(4);
-        qsizetype at = close + 1;
-        while (at < base.size() && base[at] == QLatin1Char(' '))
-            ++at;
-        if (at < base.size() && base[at] == QLatin1Char('(')) {
-            const qsizetype end = base.indexOf(QLatin1Char(')'), at + 1);
-            if (end > at) {
-                const QString publisher = base.mid(at + 1, end - at - 1).trimmed();
-                if (publisher != QLatin1String("-")) name.publisher = publisher;
-            }
-        }
+    if (const std::optional<TosecName> tosec = parseTosecName(base)) {
+        // A demo is a release of its own, never the full game's file.
+        name.title = tosec->demo.isEmpty()
+                         ? tosec->title
+                         : QStringLiteral("%1 (%2)").arg(tosec->title, tosec->demo);
+        name.year = tosec->year;
+        name.publisher = tosec->publisher;
+        name.flagged = tosec->modified();
         return name;
     }
+    name.flagged = hasSquareFlag(base);
     name.title = QString(base).replace(QLatin1Char('_'), QLatin1Char(' ')).trimmed();
     return name;
+}
+
+QString fitted(const QString& text, int length) {
+    if (text.size() <= length) return text;
+    qsizetype cut = length;
+    if (text[cut - 1].isHighSurrogate()) --cut;
+    // A blank in the last third keeps whole words; the text before it loses its trailing
+    // separators ("Ace 2: The -" -> "Ace 2: The").
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), length);
+    if (blank >= length * 2 / 3) cut = blank;
+    QString out = text.left(cut);
+    while (!out.isEmpty() && (out.back().isSpace() || out.back() == QLatin1Char('-') ||
+                              out.back() == QLatin1Char(',') || out.back() == QLatin1Char(':') ||
+                              out.back() == QLatin1Char(';')))
+        out.chop(1);
+    return out.isEmpty() ? text.left(cut) : out;
+}
+
+QString catalogueText(const QString& text, int length) {
+    bool plain = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    return fitted(plain ? text : text.normalized(QString::NormalizationForm_C), length);
 }
 
 } // namespace scan

@@ -17,19 +17,24 @@ int romIndex(FileKind kind);
 // The name without its last extension: "Ace (1984)(X).tap" -> "Ace (1984)(X)".
 QString baseName(const QString& fileName);
 
-// The key under which names are compared: letter case ignored for every letter, surrounding
-// blanks dropped.
-QString fold(const QString& text);
-
 struct GameName {
-    QString title;
+    QString title;        // a demo keeps its flag: "Ace (demo)"
     QString year;         // four digits, or empty when the name gives none
     QString publisher;    // empty when the name gives none
-    bool flagged = false; // carries a square-bracket flag such as [a] or [cr]
+    bool flagged = false; // a changed or damaged copy: [a], [cr], [h], [b]... but not [!]
 };
 
-// "Title (Year)(Publisher)(...)[flags]" gives all three; "Hobbit, The (1982)(...)" is titled
-// "The Hobbit". Any other name is the title itself with underscores read as blanks.
+// A name written as collections write them ("Title v1.0 (demo) (Year)(Publisher)(...)[flags]")
+// gives title, year and publisher; "Hobbit, The (1982)(...)" is titled "The Hobbit". Any other
+// name is the title itself with underscores read as blanks.
 GameName parseGameName(const QString& baseName);
+
+// `text` within a column of `length` characters: cut at the last blank that keeps most of it,
+// else at the length, never inside a character.
+QString fitted(const QString& text, int length);
+
+// A name as the catalogue stores it: its accents composed with their letters (a file system may
+// keep them apart), within a column of `length` characters.
+QString catalogueText(const QString& text, int length);
 
 } // namespace scan

@@ -1,5 +1,7 @@
 #include "scan/Plan.h"
 
+#include "db/Fold.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -15,6 +17,11 @@ struct Extra {
     QString folderName; // the picture folder's name; empty beside the game files
 };
 
+// Names are grouped by the catalogue's name rule.
+QString keyOf(const QString& text) {
+    return db::nameKey(text.trimmed());
+}
+
 } // namespace
 
 int PlannedGame::fileCount() const {
@@ -25,13 +32,13 @@ int PlannedGame::fileCount() const {
 }
 
 bool isPictureFolder(const QString& name) {
-    const QString n = fold(name);
+    const QString n = keyOf(name);
     return n == QLatin1String("scrshot") || n == QLatin1String("inlays") ||
            n == QLatin1String("screens") || n == QLatin1String("screenshots");
 }
 
 bool isPokeFolder(const QString& name) {
-    return fold(name) == QLatin1String("pokes");
+    return keyOf(name) == QLatin1String("pokes");
 }
 
 Plan planGames(const Tree& tree) {
@@ -45,7 +52,7 @@ Plan planGames(const Tree& tree) {
     std::vector<std::vector<int>> gameFiles;
     for (size_t i = 0; i < files.size(); ++i) {
         const FoundFile& f = files[i];
-        bases[i] = baseName(f.shown);
+        bases[i] = baseName(f.name);
         const int rom = romIndex(f.kind);
         if (rom < 0) continue;
         GameName name = parseGameName(bases[i]);
@@ -55,7 +62,7 @@ Plan planGames(const Tree& tree) {
         }
         flagged[i] = name.flagged;
         const QString key =
-            fold(name.title) + QChar(0x1f) + name.year + QChar(0x1f) + fold(name.publisher);
+            keyOf(name.title) + QChar(0x1f) + name.year + QChar(0x1f) + keyOf(name.publisher);
         auto found = gameOf.constFind(key);
         int g;
         if (found == gameOf.cend()) {
@@ -77,7 +84,7 @@ Plan planGames(const Tree& tree) {
         const FoundFile& f = files[i];
         if (f.kind != FileKind::Image && f.kind != FileKind::Pok) continue;
         auto& places = f.kind == FileKind::Image ? pictures : pokes;
-        const QString base = fold(bases[i]);
+        const QString base = keyOf(bases[i]);
         places[{f.folder, base}].push_back({int(i), QString()});
         const Folder& folder = tree.folders[size_t(f.folder)];
         const bool inside =
@@ -96,7 +103,7 @@ Plan planGames(const Tree& tree) {
             });
         std::vector<int> seenPictures, seenPokes;
         for (int f : gameFiles[g]) {
-            const Place place{files[size_t(f)].folder, fold(bases[size_t(f)])};
+            const Place place{files[size_t(f)].folder, keyOf(bases[size_t(f)])};
             for (const Extra& p : pictures.value(place)) {
                 if (std::find(seenPictures.begin(), seenPictures.end(), p.file) !=
                     seenPictures.end())

@@ -37,10 +37,10 @@ struct Plan {
 bool isPictureFolder(const QString& name);
 bool isPokeFolder(const QString& name);
 
-// Files belong to one game when the title, year and publisher their names give agree,
-// letter case ignored. A picture or poke file belongs to a game when its base name is that
-// of one of the game's files, letter case ignored, in the same folder or in a picture or
-// poke folder inside it.
+// Files belong to one game when the title, year and publisher their names give are the same
+// names (letter case and accents ignored). A picture or poke file belongs to a game when its
+// base name is that of one of the game's files, by the same rule, in the same folder or in a
+// picture or poke folder inside it.
 Plan planGames(const Tree& tree);
 
 } // namespace scan

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <future>
 #include <memory>
 
 namespace db {
@@ -38,7 +39,9 @@ struct Counters {
 // The scan of one folder, apart from its window: first every file is found and every name
 // read (find), then the games are written batch by batch (writeBatch), each batch one
 // transaction and each game all or nothing within it. A cancel or a crash between games
-// leaves whole games only.
+// leaves whole games only. Every write looks at the catalogue and the file as they are then:
+// a game deleted meanwhile is written anew, a path is set only where the column is empty, and
+// a file is attached only when it still reads as what its name says.
 class Scanner {
 public:
     Scanner(db::Database& db, const QString& folder);
@@ -48,11 +51,19 @@ public:
     // stopped the walk.
     bool find(const KeepGoing& keepGoing = {});
 
+    enum class Batch {
+        Written, // the next games are in (or the scan had finished)
+        Locked,  // another program holds the catalogue: nothing was written, try again later
+        Stopped, // the scan cannot go on; the log says why
+    };
     // Writes the next games in one transaction: at least one, then more until `maxGames`
-    // are written or `budgetMs` milliseconds have passed. False when the scan cannot go on
-    // (the folder has gone, the database failed); the log says why.
-    bool writeBatch(int maxGames, qint64 budgetMs);
+    // are written or `budgetMs` milliseconds have passed. It never waits for another
+    // program's lock.
+    Batch writeBatch(int maxGames, qint64 budgetMs);
     bool finished() const { return next_ >= plan_.games.size(); }
+    // After a batch that stopped because the storage refused a write (disk full, I/O error,
+    // read-only catalogue): the engine's words; empty otherwise. What was written stays.
+    QString storageFailure() const { return storageFailure_; }
 
     const Tree& tree() const { return tree_; }
     const Plan& plan() const { return plan_; }
@@ -67,23 +78,27 @@ public:
 private:
     struct Writer;
     struct GameOutcome;
+    // Why each file cannot be taken (empty when it can), by its place in the tree.
+    using Checks = QHash<int, QString>;
+    // Reads the files of `count` games from `from` on another thread.
+    std::future<Checks> checkAhead(size_t from, size_t count);
     void startWriting();
-    void writeGame(const PlannedGame& game, GameOutcome& out);
-    // Whether a folder of the walk is still there, asked once a batch.
-    bool folderThere(int folder);
-    // True, with the file logged and counted as skipped, when its folder has gone.
-    bool folderGone(int file, Counters& counts, QStringList& log);
+    void writeGame(size_t planned, GameOutcome& out);
+    // The game as the catalogue holds it now; false when it is no longer there.
+    bool refresh(CatalogueIndex::Game& game);
+    qint64 lookupCode(int kind, const QString& name, GameOutcome& out, QStringList& lines);
 
     db::Database& db_;
-    QByteArray root_;
+    QString root_;
     Tree tree_;
     Plan plan_;
     size_t next_ = 0;
     qint64 examined_ = 0;
     QString lastTitle_;
+    QString storageFailure_;
     QStringList log_;
-    std::vector<char> folderState_; // per folder: 0 not asked yet, 1 there, 2 gone
     std::unique_ptr<Writer> writer_;
+    Checks checks_; // of the games being written
 };
 
 } // namespace scan

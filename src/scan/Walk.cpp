@@ -1,6 +1,7 @@
 #include "scan/Walk.h"
 
 #include "db/Fold.h"
+#include "spectrum/UserFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -16,34 +17,28 @@ namespace scan {
 namespace {
 
 struct Entry {
-    QByteArray name;
-    QString shown;
+    QString name;
     QString key;
     bool folder = false;
     FileKind kind = FileKind::Other;
 };
 
-QString lastPart(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray part = slash < 0 || slash + 1 == path.size() ? path : path.mid(slash + 1);
-    return QFile::decodeName(part);
+QString lastPart(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 || slash + 1 == path.size() ? path : path.mid(slash + 1);
 }
 
-QByteArray joined(const QByteArray& folder, const QByteArray& name) {
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+QString joined(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 } // namespace
 
-QByteArray Tree::pathOf(const FoundFile& file) const {
+QString Tree::pathOf(const FoundFile& file) const {
     return joined(folders[size_t(file.folder)].path, file.name);
 }
 
-QString shownPath(const QByteArray& path) {
-    return QFile::decodeName(path);
-}
-
-bool walk(const QByteArray& root, Tree& tree, const Report& report, const KeepGoing& keepGoing) {
+bool walk(const QString& root, Tree& tree, const Report& report, const KeepGoing& keepGoing) {
     std::set<std::pair<dev_t, ino_t>> walked;
     tree.folders.push_back({root, -1, lastPart(root)});
     std::vector<int> pending{int(tree.folders.size()) - 1};
@@ -51,19 +46,19 @@ bool walk(const QByteArray& root, Tree& tree, const Report& report, const KeepGo
         if (keepGoing && !keepGoing()) return false;
         const int index = pending.back();
         pending.pop_back();
-        const QByteArray path = tree.folders[size_t(index)].path;
+        const QString path = tree.folders[size_t(index)].path;
 
-        DIR* dir = opendir(path.constData());
+        DIR* dir = opendir(QFile::encodeName(path).constData());
         if (!dir) {
             report(QStringLiteral("Could not read folder: %1 (%2)")
-                       .arg(shownPath(path), QString::fromLocal8Bit(std::strerror(errno))));
+                       .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
             continue;
         }
         struct stat self {};
         if (fstat(dirfd(dir), &self) == 0 && !walked.insert({self.st_dev, self.st_ino}).second) {
             closedir(dir);
-            report(QStringLiteral("Not followed: %1 (a link to a folder already scanned)")
-                       .arg(shownPath(path)));
+            report(
+                QStringLiteral("Not followed: %1 (a link to a folder already scanned)").arg(path));
             continue;
         }
 
@@ -77,15 +72,25 @@ bool walk(const QByteArray& root, Tree& tree, const Report& report, const KeepGo
                 type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : 0;
             }
             if (type != DT_DIR && type != DT_REG) continue;
+            const QByteArray raw(e->d_name);
             Entry entry;
-            entry.name = QByteArray(e->d_name);
-            entry.shown = QFile::decodeName(entry.name);
+            entry.name = QFile::decodeName(raw);
             entry.folder = type == DT_DIR;
             if (!entry.folder) {
-                entry.kind = kindOf(entry.shown);
+                entry.kind = kindOf(entry.name);
                 if (entry.kind == FileKind::Other) continue;
             }
-            entry.key = db::foldCase(entry.shown);
+            if (!spectrum::isRepresentable(raw)) {
+                if (entry.folder)
+                    report(QStringLiteral("Not scanned: %1 (its name is not valid UTF-8, so "
+                                          "its files could not be handed to an emulator or "
+                                          "viewer)")
+                               .arg(joined(path, entry.name)));
+                else
+                    tree.unusable.push_back({joined(path, entry.name), entry.kind});
+                continue;
+            }
+            entry.key = db::foldCase(entry.name);
             entries.push_back(std::move(entry));
         }
         closedir(dir);
@@ -97,16 +102,19 @@ bool walk(const QByteArray& root, Tree& tree, const Report& report, const KeepGo
         for (Entry& entry : entries) {
             if (entry.folder) {
                 subfolders.push_back(int(tree.folders.size()));
-                tree.folders.push_back({joined(path, entry.name), index, std::move(entry.shown)});
+                tree.folders.push_back({joined(path, entry.name), index, entry.name});
             } else {
                 if (romIndex(entry.kind) >= 0) ++tree.gameFiles;
-                tree.files.push_back({index, std::move(entry.name), std::move(entry.shown),
-                                      std::move(entry.key), entry.kind});
+                tree.files.push_back(
+                    {index, std::move(entry.name), std::move(entry.key), entry.kind});
             }
         }
         // Depth first, in name order.
         pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
     }
+    std::stable_sort(
+        tree.unusable.begin(), tree.unusable.end(),
+        [](const UnusableFile& a, const UnusableFile& b) { return a.shown < b.shown; });
     return true;
 }
 

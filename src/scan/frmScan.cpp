@@ -1,22 +1,19 @@
 #include "scan/frmScan.h"
 
-#include "db/Database.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "ui/Centre.h"
+#include "db/Database.h"
 #include "ui/Prompts.h"
 
-#include <QAbstractListModel>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGridLayout>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -28,36 +25,23 @@ const QString kTitle = QStringLiteral("Add Games From Folder");
 // window repaints and takes clicks between batches.
 constexpr int kBatchGames = 250;
 constexpr qint64 kBatchMs = 100;
-// While the files are found, the window repaints this often.
-constexpr qint64 kRepaintMs = 50;
+// While another program holds the catalogue, the scan tries again this often, and gives up
+// after this long.
+constexpr int kLockRetryMs = 100;
+constexpr qint64 kLockPatienceMs = 60000;
 } // namespace
-
-// The log's lines: a plain list of texts. A scan of a large collection logs tens of thousands
-// of lines, added a batch at a time.
-class LogModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(lines_.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= lines_.size()) return {};
-        return lines_.at(index.row());
-    }
-    void append(const QStringList& lines) {
-        if (lines.isEmpty()) return;
-        beginInsertRows({}, int(lines_.size()), int(lines_.size() + lines.size() - 1));
-        lines_ << lines;
-        endInsertRows();
-    }
-    const QStringList& lines() const { return lines_; }
-
-private:
-    QStringList lines_;
-};
 
 void cmdScan_Click(shell::MainWindow& main) {
     ui::Prompts& prompts = main.prompts();
+    // Another window's long job (an SGD import) writes to the catalogue: one job at a time.
+    for (ui::ToolWindow* other : main.widget().findChildren<ui::ToolWindow*>(Qt::FindDirectChildrenOnly))
+        if (other->running() && !qobject_cast<frmScan*>(other)) {
+            prompts.message(QStringLiteral("Another window is writing to the catalogue (%1). "
+                                           "Please wait until it has finished.")
+                                .arg(other->windowTitle()),
+                            kTitle, ui::Buttons::Ok, ui::Icon::Information);
+            return;
+        }
     const QString chosen = prompts.chooseFolder(kTitle, general::Get_Default_ROM_Path(prompts));
     if (chosen.isEmpty()) return;
 
@@ -78,11 +62,9 @@ frmScan* scanWindow(shell::MainWindow& main) {
 }
 
 frmScan::frmScan(shell::MainWindow& main, const QString& path)
-    : QWidget(&main.widget(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      main_(main) {
-    ui::centreWhenFirstShown(*this);
-    setObjectName(QStringLiteral("frmScan"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    : ui::ToolWindow(&main.widget(), QStringLiteral("frmScan")), main_(main) {
+    // The scan writes from what it read of the catalogue: nothing else may change it meanwhile.
+    setModalWhileRunning(true);
     buildWindow();
     setFolder(path);
 }
@@ -90,68 +72,31 @@ frmScan::frmScan(shell::MainWindow& main, const QString& path)
 frmScan::~frmScan() = default;
 
 void frmScan::buildWindow() {
-    auto* layout = new QVBoxLayout(this);
-
     prgScan = new QProgressBar(this);
     prgScan->setObjectName(QStringLiteral("prgScan"));
     prgScan->setRange(0, 1);
     prgScan->setValue(0);
     prgScan->setFormat(QStringLiteral("%v of %m files"));
     prgScan->setTextVisible(false); // until there are files to count
-    layout->addWidget(prgScan);
+    mainLayout()->addWidget(prgScan);
 
-    log_ = new LogModel(this);
-    // A one-column tree view: with rows of one height it scrolls to the end of a long log
-    // without laying out every row.
-    lvwScan = new QTreeView(this);
-    lvwScan->setObjectName(QStringLiteral("lvwScan"));
-    lvwScan->setModel(log_);
-    lvwScan->setHeaderHidden(true);
-    lvwScan->setRootIsDecorated(false);
-    lvwScan->setItemsExpandable(false);
-    lvwScan->setUniformRowHeights(true);
-    // Long paths are scrolled to rather than cut short.
-    lvwScan->header()->setStretchLastSection(false);
-    lvwScan->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwScan->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwScan = addLog(QStringLiteral("lvwScan"), QString());
     lvwScan->setMinimumSize(640, 300);
-    layout->addWidget(lvwScan, 1);
 
-    fraStatistics = new QGroupBox(QStringLiteral("Stats"), this);
-    fraStatistics->setObjectName(QStringLiteral("fraStatistics"));
-    auto* grid = new QGridLayout(fraStatistics);
-    auto label = [this, grid](const char* name, int row, int column) {
-        auto* l = new QLabel(fraStatistics);
-        l->setObjectName(QString::fromLatin1(name));
-        grid->addWidget(l, row, column);
-        return l;
-    };
-    lblFound = label("lblFound", 0, 0);
-    lblAdded = label("lblAdded", 1, 0);
-    lblUpdated = label("lblUpdated", 2, 0);
-    lblSkipped = label("lblSkipped", 3, 0);
-    lblAttached = label("lblAttached", 0, 1);
-    lblPictures = label("lblPictures", 1, 1);
-    lblPokes = label("lblPokes", 2, 1);
-    layout->addWidget(fraStatistics);
+    fraStatistics = addStatistics();
+    lblFound = statistic("lblFound", QString(), 0, 0);
+    lblAdded = statistic("lblAdded", QString(), 1, 0);
+    lblUpdated = statistic("lblUpdated", QString(), 2, 0);
+    lblSkipped = statistic("lblSkipped", QString(), 3, 0);
+    lblAttached = statistic("lblAttached", QString(), 0, 1);
+    lblPictures = statistic("lblPictures", QString(), 1, 1);
+    lblPokes = statistic("lblPokes", QString(), 2, 1);
     showCounters(Counters());
 
-    auto* buttons = new QHBoxLayout;
-    const char* captions[] = {"Start", "Exit", "Cancel"};
-    for (int i = 0; i < 3; ++i) {
-        cmdAction[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
-        cmdAction[i]->setAutoDefault(false);
-    }
-    cmdAction[2]->setEnabled(false);
-    buttons->addStretch();
-    buttons->addWidget(cmdAction[0]);
-    buttons->addWidget(cmdAction[2]);
-    buttons->addWidget(cmdAction[1]);
-    layout->addLayout(buttons);
+    addButtons({"Start", "Exit", "Cancel"}, {}, {0, 2, 1});
+    setCancelButton(2);
     connect(cmdAction[0], &QPushButton::clicked, this, main_.guarded([this] { cmdStart_Click(); }));
     connect(cmdAction[1], &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(cmdAction[2], &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     resize(sizeHint());
 }
@@ -159,33 +104,6 @@ void frmScan::buildWindow() {
 void frmScan::setFolder(const QString& path) {
     folder = path;
     setWindowTitle(kTitle + QStringLiteral(": ") + QDir::toNativeSeparators(path));
-}
-
-QStringList frmScan::logLines() const {
-    return log_->lines();
-}
-
-void frmScan::closeEvent(QCloseEvent* event) {
-    // The scan runs inside this window; it must not disappear under it.
-    if (running_)
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
-}
-
-void frmScan::addLog(const QStringList& lines) {
-    if (lines.isEmpty()) return;
-    log_->append(lines);
-    // The column grows to the longest line; measuring only the longest of each batch keeps
-    // a long log cheap.
-    const QString* longest = &lines.front();
-    for (const QString& line : lines)
-        if (line.size() > longest->size()) longest = &line;
-    QHeaderView* header = lvwScan->header();
-    const int needed = std::max(lvwScan->fontMetrics().horizontalAdvance(*longest) + 16,
-                                lvwScan->viewport()->width());
-    if (needed > header->sectionSize(0)) header->resizeSection(0, needed);
-    lvwScan->scrollToBottom();
 }
 
 void frmScan::showCounters(const Counters& c) {
@@ -199,10 +117,9 @@ void frmScan::showCounters(const Counters& c) {
     lblSkipped->setText(QStringLiteral("Skipped: %1").arg(c.skipped));
 }
 
-void frmScan::breathe(Scanner& scanner, bool force) {
-    if (force || !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
-        sinceRepaint_.start();
-        addLog(scanner.takeLog());
+void frmScan::breathe(Scanner& scanner) {
+    if (repaintDue()) {
+        appendLog(scanner.takeLog());
         showCounters(scanner.counters);
         if (prgScan->maximum() > 0) prgScan->setValue(int(scanner.examined()));
     }
@@ -212,32 +129,28 @@ void frmScan::breathe(Scanner& scanner, bool force) {
 // ---- Buttons ----------------------------------------------------------------------------
 
 void frmScan::cmdStart_Click() {
-    if (running_) return;
-    if (main_.prompts().message(QStringLiteral("Add the games of this folder to the catalogue?"),
-                                kTitle, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+    if (running()) return;
+    ui::Prompts& prompts = main_.prompts();
+    if (prompts.message(QStringLiteral("Add the games of this folder to the catalogue?"), kTitle,
+                        ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
         return;
-    running_ = true;
-    cancelled_ = false;
-    cmdAction[0]->setEnabled(false);
-    cmdAction[1]->setEnabled(false);
-    cmdAction[2]->setEnabled(true);
+    beginRun();
+    stoppedBy_.clear();
     {
         // What the scan found goes before the main window reloads.
         Scanner scanner(general::connection(), folder);
         scan(scanner);
+        if (stoppedBy_.isEmpty()) stoppedBy_ = scanner.storageFailure();
     }
+    endRun();
     // The main window shows the new games and files (unless it closed the catalogue while
     // the scan ran, as it does when it closes).
     if ((counters_.added || counters_.updated) && general::connection().isOpen())
         main_.Refresh_All();
-    running_ = false;
-    cmdAction[0]->setEnabled(true);
-    cmdAction[1]->setEnabled(true);
-    cmdAction[2]->setEnabled(false);
-}
-
-void frmScan::cmdCancel_Click() {
-    if (running_) cancelled_ = true;
+    // The storage refused a write: say why; what was written stays, and so does the log.
+    if (!stoppedBy_.isEmpty())
+        prompts.message(QStringLiteral("Scan stopped: ") + stoppedBy_,
+                        QStringLiteral("Scan stopped"), ui::Buttons::Ok, ui::Icon::Critical);
 }
 
 void frmScan::cmdExit_Click() {
@@ -248,56 +161,95 @@ void frmScan::scan(Scanner& scanner) {
     showCounters(scanner.counters);
     prgScan->setTextVisible(false);
     prgScan->setRange(0, 0); // busy until the files are counted
-    sinceRepaint_.invalidate();
     const bool complete = scanner.find([&] {
-        breathe(scanner, false);
-        return !cancelled_;
+        breathe(scanner);
+        return !cancelled();
     });
-    addLog(scanner.takeLog());
+    appendLog(scanner.takeLog());
     prgScan->setRange(0, int(std::max<qint64>(scanner.counters.found, 1)));
-    prgScan->setValue(0);
+    prgScan->setValue(int(scanner.examined()));
     prgScan->setTextVisible(scanner.counters.found > 0);
     showCounters(scanner.counters);
 
-    if (!complete || cancelled_) {
-        addLog({QStringLiteral("Cancelled while looking for files; nothing was written.")});
+    if (!complete || cancelled()) {
+        appendLog({QStringLiteral("Cancelled while looking for files; nothing was written.")});
         return;
     }
     if (scanner.counters.found == 0) {
         const QString text = QStringLiteral("No game files found in this folder.");
-        addLog({text});
+        appendLog({text});
         main_.prompts().message(text, kTitle, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
 
-    sinceRepaint_.invalidate(); // the first games show as soon as they are in
-    while (!scanner.finished()) {
-        const bool ok = scanner.writeBatch(kBatchGames, kBatchMs);
-        if (!ok) break;
-        breathe(scanner, false);
-        if (cancelled_ && !scanner.finished()) {
-            addLog(scanner.takeLog());
-            addLog({QStringLiteral("Cancelled after %1: %2 of %3 game files examined.")
-                        .arg(scanner.lastTitle())
-                        .arg(scanner.examined())
-                        .arg(scanner.counters.found)});
-            break;
-        }
-    }
-    addLog(scanner.takeLog());
+    const bool whole = writeAll(scanner);
+    appendLog(scanner.takeLog());
     showCounters(scanner.counters);
     prgScan->setValue(int(scanner.examined()));
-    if (scanner.finished()) {
+    if (whole) {
         const Counters& c = scanner.counters;
-        addLog({QStringLiteral("Finished. Games added: %1, games updated: %2, files attached: "
-                               "%3, pictures added: %4, pokes added: %5, skipped: %6.")
-                    .arg(c.added)
-                    .arg(c.updated)
-                    .arg(c.attached)
-                    .arg(c.pictures)
-                    .arg(c.pokes)
-                    .arg(c.skipped)});
+        appendLog({QStringLiteral("Finished. Games added: %1, games updated: %2, files attached: "
+                                  "%3, pictures added: %4, pokes added: %5, skipped: %6.")
+                       .arg(c.added)
+                       .arg(c.updated)
+                       .arg(c.attached)
+                       .arg(c.pictures)
+                       .arg(c.pokes)
+                       .arg(c.skipped)});
     }
+}
+
+bool frmScan::writeAll(Scanner& scanner) {
+    QElapsedTimer locked; // how long another program has held the catalogue
+    while (!scanner.finished()) {
+        switch (scanner.writeBatch(kBatchGames, kBatchMs)) {
+        case Scanner::Batch::Stopped:
+            return false;
+        case Scanner::Batch::Locked:
+            if (!locked.isValid()) {
+                locked.start();
+                appendLog(scanner.takeLog());
+                appendLog({QStringLiteral("The catalogue is in use by another program; the scan "
+                                          "waits for it.")});
+            }
+            if (!waitForCatalogue(scanner)) return false;
+            if (locked.elapsed() > kLockPatienceMs) {
+                // The engine's own words for it, as the other stops give theirs.
+                stoppedBy_ = QStringLiteral("database is locked");
+                appendLog(scanner.takeLog());
+                appendLog({QStringLiteral("Scan stopped: ") + stoppedBy_});
+                return false;
+            }
+            continue;
+        case Scanner::Batch::Written:
+            locked.invalidate();
+            break;
+        }
+        breathe(scanner);
+        if (cancelled() && !scanner.finished()) {
+            appendLog(scanner.takeLog());
+            appendLog({QStringLiteral("Cancelled after %1: %2 of %3 game files examined.")
+                           .arg(scanner.lastTitle())
+                           .arg(scanner.examined())
+                           .arg(scanner.counters.found)});
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmScan::waitForCatalogue(Scanner& scanner) {
+    // Events keep flowing while the scan waits: the window repaints and Cancel works.
+    QEventLoop wait;
+    QTimer::singleShot(kLockRetryMs, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (!cancelled()) return true;
+    appendLog(scanner.takeLog());
+    appendLog({QStringLiteral("Cancelled while waiting for the catalogue: %1 of %2 game files "
+                              "examined.")
+                   .arg(scanner.examined())
+                   .arg(scanner.counters.found)});
+    return false;
 }
 
 } // namespace scan

@@ -1,25 +1,20 @@
 #pragma once
 
 #include "scan/Scanner.h"
+#include "ui/ToolWindow.h"
 
-#include <QElapsedTimer>
 #include <QString>
-#include <QWidget>
-#include <array>
 
 class QGroupBox;
 class QLabel;
 class QTreeView;
 class QProgressBar;
-class QPushButton;
 
 namespace shell {
 class MainWindow;
 }
 
 namespace scan {
-
-class LogModel;
 
 // The Scan button of the Utilities tab: asks for a folder and opens the scan window on it.
 void cmdScan_Click(shell::MainWindow& main);
@@ -30,8 +25,9 @@ frmScan* scanWindow(shell::MainWindow& main);
 
 // The scan window: finds the game files under a folder and adds them to the catalogue, with
 // a log of every game, file, picture and poke, and counters. It stays open beside the main
-// window; the main window reloads its lists after a scan that wrote something.
-class frmScan : public QWidget {
+// window; while it scans, no other window of the program takes input, and afterwards the
+// main window reloads its lists when the scan wrote something.
+class frmScan : public ui::ToolWindow {
     Q_OBJECT
 public:
     frmScan(shell::MainWindow& main, const QString& folder);
@@ -39,9 +35,7 @@ public:
 
     QString folder;
     void setFolder(const QString& path);
-    bool running() const { return running_; }
     const Counters& counters() const { return counters_; }
-    QStringList logLines() const;
 
     QProgressBar* prgScan = nullptr;
     QTreeView* lvwScan = nullptr;
@@ -53,29 +47,28 @@ public:
     QLabel* lblPictures = nullptr;
     QLabel* lblPokes = nullptr;
     QLabel* lblSkipped = nullptr;
-    std::array<QPushButton*, 3> cmdAction{}; // Start, Exit, Cancel
+    // cmdAction: Start, Exit, Cancel
 
     void cmdStart_Click();
     void cmdExit_Click();
-    void cmdCancel_Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();
     void scan(Scanner& scanner);
-    void addLog(const QStringList& lines);
+    // Writes the games batch by batch; false when the scan stopped before the end.
+    bool writeAll(Scanner& scanner);
+    // Waits while another program holds the catalogue, the window responsive; false when
+    // the scan should stop instead (cancelled, or the wait was too long).
+    bool waitForCatalogue(Scanner& scanner);
     void showCounters(const Counters& counters);
     // Repaints now and then while a scan runs, and lets a click on Cancel in.
-    void breathe(Scanner& scanner, bool force);
+    void breathe(Scanner& scanner);
 
     shell::MainWindow& main_;
-    LogModel* log_ = nullptr;
     Counters counters_;
-    bool running_ = false;
-    bool cancelled_ = false;
-    QElapsedTimer sinceRepaint_;
+    // Why the last scan stopped before its end when the catalogue refused it (the engine's
+    // words); empty otherwise.
+    QString stoppedBy_;
 };
 
 } // namespace scan

@@ -2,6 +2,7 @@
 #include "sgdimport/frmConvertDB.h"
 
 #include "db/Database.h"
+#include "db/Fold.h"
 #include "records/Lookups.h"
 #include "sgdviewer/format/SgdRecord.h"
 #include "shell/General.h"
@@ -176,15 +177,17 @@ bool frmConvertDB::Game_Exists(const QString& name, QString& publisher, QString&
     db::Database& db = general::connection();
     try {
         // The codes the record would be written with, found as the lookups find names, so a
-        // name that differs only in letter case is the same publisher or author.
+        // name that differs only in letter case or accents is the same publisher or author.
         const qint64 publisherCode = records::lookupCode(db, Lookup::Publisher, publisher);
         if (publisherCode <= 0) return false;
         const qint64 authorCode = records::lookupCode(db, Lookup::Author, author);
         if (authorCode <= 0) return false;
-        db::Recordset match = db.openRecordset(
-            QStringLiteral("SELECT ID FROM Game WHERE Game=? AND Publisher=? AND Author=? "
+        // The title by the same rule as the names.
+        db::Recordset match = db::openByName(
+            db,
+            QStringLiteral("SELECT ID FROM Game WHERE {name} AND Publisher=? AND Author=? "
                            "AND Year=? LIMIT 1;"),
-            {name, publisherCode, authorCode, year});
+            QStringLiteral("Game"), name, {publisherCode, authorCode, year});
         return !match.eof();
     } catch (const db::DbError& e) {
         if (db::isStorageFailure(e)) throw;

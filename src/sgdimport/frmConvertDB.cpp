@@ -1,66 +1,21 @@
 #include "sgdimport/frmConvertDB.h"
 
-#include "db/Database.h"
 #include "sgdimport/ViewFile.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "ui/Centre.h"
+#include "db/Database.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextStream>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QTreeView>
 
 namespace sgdimport {
-
-namespace {
-// The log repaints at most this often while an import runs; every line still gets in.
-constexpr qint64 kRepaintMs = 50;
-
-// Every game is still committed on its own, but during an import the journal is copied back
-// into the catalogue less often: each insert touches the same few index pages, and copying
-// them back every hundred games made the import several times slower. Afterwards the usual
-// setting returns and the journal is emptied. Only speed depends on this, so failures of these
-// settings are ignored (the import itself reports a connection that does not work).
-class ImportCheckpoints {
-public:
-    ImportCheckpoints() {
-        try {
-            db::Database& db = general::connection();
-            db::Recordset rs = db.openRecordset(QStringLiteral("PRAGMA wal_autocheckpoint"));
-            if (!rs.eof()) previous_ = rs.field(0).toInt64();
-            rs.close();
-            db.execute(QStringLiteral("PRAGMA wal_autocheckpoint=8000"));
-            changed_ = true;
-        } catch (const db::DbError&) {
-        }
-    }
-    ~ImportCheckpoints() {
-        if (!changed_) return;
-        try {
-            db::Database& db = general::connection();
-            // A number the engine gave us; a setting cannot be a bound parameter.
-            db.execute(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(previous_));
-            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        } catch (const db::DbError&) {
-        }
-    }
-
-private:
-    qint64 previous_ = 1000;
-    bool changed_ = false;
-};
-} // namespace
 
 void ConvertSGD_Click(shell::MainWindow& main) {
     ui::Prompts& prompts = main.prompts();
@@ -97,11 +52,7 @@ frmConvertDB* importWindow(shell::MainWindow& main) {
 }
 
 frmConvertDB::frmConvertDB(shell::MainWindow& main, const QString& file)
-    : QWidget(&main.widget(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      main_(main) {
-    ui::centreWhenFirstShown(*this);
-    setObjectName(QStringLiteral("frmConvertDB"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    : ui::ToolWindow(&main.widget(), QStringLiteral("frmConvertDB")), main_(main) {
     setWindowTitle(QStringLiteral("Convert Database"));
     buildWindow();
     setFilename(file);
@@ -112,16 +63,8 @@ frmConvertDB::~frmConvertDB() {
 }
 
 void frmConvertDB::buildWindow() {
-    auto* layout = new QVBoxLayout(this);
-
-    lvwConvert = new QTreeWidget(this);
-    lvwConvert->setObjectName(QStringLiteral("lvwConvert"));
-    lvwConvert->setHeaderLabels({QStringLiteral("Data")});
-    lvwConvert->setRootIsDecorated(false);
-    lvwConvert->setUniformRowHeights(true);
-    lvwConvert->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwConvert = addLog(QStringLiteral("lvwConvert"), QStringLiteral("Data"));
     lvwConvert->setMinimumSize(520, 260);
-    layout->addWidget(lvwConvert);
 
     auto* options = new QHBoxLayout;
     chkIgnore = new QCheckBox(
@@ -134,39 +77,19 @@ void frmConvertDB::buildWindow() {
     options->addWidget(chkIgnore);
     options->addStretch();
     options->addWidget(chkLog);
-    layout->addLayout(options);
+    mainLayout()->addLayout(options);
 
-    fraStatistics = new QGroupBox(QStringLiteral("Stats"), this);
-    fraStatistics->setObjectName(QStringLiteral("fraStatistics"));
-    auto* grid = new QGridLayout(fraStatistics);
-    auto label = [this, grid](const char* name, const char* text, int row, int column) {
-        auto* l = new QLabel(QString::fromLatin1(text), fraStatistics);
-        l->setObjectName(QString::fromLatin1(name));
-        grid->addWidget(l, row, column);
-        return l;
-    };
-    lblTotalGames = label("lblTotalGames", "Games in File: 0", 0, 0);
-    lblFailed = label("lblFailed", "Failed: 0", 1, 0);
-    lblIgnored = label("lblIgnored", "Ignored: 0", 2, 0);
-    lblWritten = label("lblWritten", "Written: 0", 3, 0);
-    lblPublishers = label("lblPublishers", "Publishers Added: 0", 0, 1);
-    lblAuthors = label("lblAuthors", "Authors Added: 0", 1, 1);
-    lblTypes = label("lblTypes", "Types Added: 0", 2, 1);
-    lblLanguages = label("lblLanguages", "Languages Added: 0", 3, 1);
-    layout->addWidget(fraStatistics);
+    fraStatistics = addStatistics();
+    lblTotalGames = statistic("lblTotalGames", QStringLiteral("Games in File: 0"), 0, 0);
+    lblFailed = statistic("lblFailed", QStringLiteral("Failed: 0"), 1, 0);
+    lblIgnored = statistic("lblIgnored", QStringLiteral("Ignored: 0"), 2, 0);
+    lblWritten = statistic("lblWritten", QStringLiteral("Written: 0"), 3, 0);
+    lblPublishers = statistic("lblPublishers", QStringLiteral("Publishers Added: 0"), 0, 1);
+    lblAuthors = statistic("lblAuthors", QStringLiteral("Authors Added: 0"), 1, 1);
+    lblTypes = statistic("lblTypes", QStringLiteral("Types Added: 0"), 2, 1);
+    lblLanguages = statistic("lblLanguages", QStringLiteral("Languages Added: 0"), 3, 1);
 
-    auto* buttons = new QHBoxLayout;
-    const char* captions[] = {"Start", "Exit", "View File"};
-    for (int i = 0; i < 3; ++i) {
-        cmdAction[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
-        cmdAction[i]->setAutoDefault(false);
-    }
-    buttons->addWidget(cmdAction[2]);
-    buttons->addStretch();
-    buttons->addWidget(cmdAction[0]);
-    buttons->addWidget(cmdAction[1]);
-    layout->addLayout(buttons);
+    addButtons({"Start", "Exit", "View File"}, {2}, {0, 1});
     connect(cmdAction[0], &QPushButton::clicked, this, main_.guarded([this] { cmdStart_Click(); }));
     connect(cmdAction[1], &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(cmdAction[2], &QPushButton::clicked, this,
@@ -183,36 +106,11 @@ void frmConvertDB::setFilename(const QString& file) {
     setWindowTitle(QStringLiteral("Convert Database: ") + file.mid(cut + 1));
 }
 
-void frmConvertDB::closeEvent(QCloseEvent* event) {
-    // The import loop runs inside this window; it must not disappear under it.
-    if (running_)
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
-}
-
 // ---- Log and statistics ---------------------------------------------------------------
 
 void frmConvertDB::Add_Log_Line(const QString& text) {
-    pendingLog_ << text;
     if (logStream_) *logStream_ << text << '\n';
-    if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
-        flushLog();
-        QCoreApplication::processEvents();
-        sinceRepaint_.start();
-    }
-}
-
-// Moves the lines written since the last repaint into the list, in one go.
-void frmConvertDB::flushLog() {
-    if (pendingLog_.isEmpty()) return;
-    QList<QTreeWidgetItem*> items;
-    items.reserve(pendingLog_.size());
-    for (const QString& line : std::as_const(pendingLog_))
-        items << new QTreeWidgetItem(QStringList{line});
-    pendingLog_.clear();
-    lvwConvert->addTopLevelItems(items);
-    lvwConvert->scrollToItem(items.last());
+    logLine(text);
 }
 
 void frmConvertDB::Reset_Statistics() {
@@ -275,22 +173,18 @@ void frmConvertDB::cmdStart_Click() {
                         ui::Buttons::YesNo, ui::Icon::Information) != ui::Answer::Yes)
         return;
     Reset_Statistics();
-    cmdAction[0]->setEnabled(false);
-    cmdAction[1]->setEnabled(false);
-    running_ = true;
+    beginRun();
     stopped_.clear();
-    sinceRepaint_.invalidate();
     openLogFile();
     Add_Log_Line(QStringLiteral("Opening file: ") + filename);
 
     bool converted;
     {
-        ImportCheckpoints checkpoints;
+        db::BulkWrites bulk(general::connection());
         converted = Convert_File();
     }
 
-    running_ = false;
-    flushLog();
+    endRun();
     closeLogFile();
     // The main window lists the games written, so that its list and its filter find them
     // (unless it closed the catalogue meanwhile, as it does when it closes).
@@ -300,14 +194,10 @@ void frmConvertDB::cmdStart_Click() {
         // stays, with the log of what was written.
         prompts.message(stopped_, QStringLiteral("Import stopped"), ui::Buttons::Ok,
                         ui::Icon::Critical);
-        cmdAction[0]->setEnabled(true);
-        cmdAction[1]->setEnabled(true);
     } else if (converted) {
         prompts.message(QStringLiteral("Database converted successfully."),
                         QStringLiteral("(Conversion Successful)"), ui::Buttons::Ok,
                         ui::Icon::Information);
-        cmdAction[0]->setEnabled(true);
-        cmdAction[1]->setEnabled(true);
     } else {
         prompts.message(QStringLiteral("Database not converted."),
                         QStringLiteral("(Conversion Unsuccessful)"), ui::Buttons::Ok,

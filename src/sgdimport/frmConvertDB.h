@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "ui/ToolWindow.h"
+
 #include <QString>
 #include <QStringList>
-#include <QWidget>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -12,9 +11,8 @@ class QCheckBox;
 class QFile;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 class QTextStream;
-class QTreeWidget;
+class QTreeView;
 
 namespace shell {
 class MainWindow;
@@ -48,7 +46,7 @@ struct SgdRecords {
 
 // The import window: reads an SGD data file, turns each record into a new game and logs
 // every step. It stays open beside the main window and closes itself after a failure.
-class frmConvertDB : public QWidget {
+class frmConvertDB : public ui::ToolWindow {
     Q_OBJECT
 public:
     frmConvertDB(shell::MainWindow& main, const QString& file);
@@ -62,9 +60,7 @@ public:
     qint64 gamesInFile = 0, ignored = 0, written = 0, failed = 0;
     qint64 publishersAdded = 0, authorsAdded = 0, typesAdded = 0, languagesAdded = 0;
 
-    bool running() const { return running_; }
-
-    QTreeWidget* lvwConvert = nullptr;
+    QTreeView* lvwConvert = nullptr;
     QCheckBox* chkIgnore = nullptr;
     QCheckBox* chkLog = nullptr;
     QGroupBox* fraStatistics = nullptr;
@@ -76,7 +72,7 @@ public:
     QLabel* lblAuthors = nullptr;
     QLabel* lblTypes = nullptr;
     QLabel* lblLanguages = nullptr;
-    std::array<QPushButton*, 3> cmdAction{}; // Start, Exit, View File
+    // cmdAction: Start, Exit, View File
 
     void Add_Log_Line(const QString& text);
     void Reset_Statistics();
@@ -102,12 +98,8 @@ public:
     // The text file the "Create Log" box writes: the SGD file's path with ".log" added.
     QString logFilePath() const;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void buildWindow();
-    void flushLog();
     void openLogFile();
     void closeLogFile();
     void showTotal();
@@ -115,11 +107,8 @@ private:
     void showFailed();
 
     shell::MainWindow& main_;
-    bool running_ = false;
     // Why the storage stopped the last run; empty when it did not.
     QString stopped_;
-    QStringList pendingLog_;
-    QElapsedTimer sinceRepaint_;
     std::unique_ptr<QFile> logFile_;
     std::unique_ptr<QTextStream> logStream_;
 };

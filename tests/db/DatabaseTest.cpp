@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -306,6 +307,61 @@ TEST_F(DatabaseTest, ARefusedCommitUndoesTheTransactionAndLaterOnesAreTheirOwn) 
     db::Database other;
     other.open(db.path());
     EXPECT_EQ(scalar(other, "SELECT count(*) FROM CrashIssues;").toInt64(), 99);
+}
+
+// Statements run again and again are prepared once; a record set hands its statement back
+// when it closes, is replaced or outlives its connection.
+TEST_F(DatabaseTest, StatementsArePreparedOnceAndFinishedWithTheirRecordSets) {
+    auto prepared = [&] {
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db.handle(), nullptr); s;
+             s = sqlite3_next_stmt(db.handle(), s))
+            ++n;
+        return n;
+    };
+    const int before = prepared();
+    for (int i = 0; i < 50; ++i)
+        db.execute("INSERT INTO Publishers (PublisherName) VALUES (?)", {QString::number(i)});
+    EXPECT_EQ(prepared(), before + 1);
+
+    // Two record sets of one text at once each read their own rows.
+    const QString sql = "SELECT PublisherName FROM Publishers WHERE PublisherName=?";
+    db::Recordset a = db.openRecordset(sql, {"7"});
+    db::Recordset b = db.openRecordset(sql, {"8"});
+    EXPECT_EQ(a.text(0), "7");
+    EXPECT_EQ(b.text(0), "8");
+    a = db.openRecordset(sql, {"9"}); // the first one's statement is handed back
+    EXPECT_EQ(a.text(0), "9");
+    a.close();
+    b.close();
+    EXPECT_EQ(prepared(), before + 2); // the insert and one of the select, kept
+
+    // A failed statement leaves its statement ready for the next run.
+    EXPECT_THROW(db.execute("INSERT INTO Publishers (PublisherName, Nothing) VALUES (?, 1)", {"x"}),
+                 db::DbError);
+    db::Recordset open = db.openRecordset(sql, {"10"});
+    db.close();
+    EXPECT_EQ(open.text(0), "10");
+    open.close();
+    db.open(program.databasePath());
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Publishers").toInt64(), 50);
+}
+
+TEST_F(DatabaseTest, ALongRunOfWritesChangesTheSettingsOnlyWhileItLasts) {
+    auto setting = [&](const char* name) {
+        return scalar(db, QStringLiteral("PRAGMA %1").arg(QLatin1String(name))).toInt64();
+    };
+    const qint64 cache = setting("cache_size"), checkpoint = setting("wal_autocheckpoint");
+    {
+        db::BulkWrites bulk(db);
+        EXPECT_EQ(setting("cache_size"), -8192);
+        EXPECT_EQ(setting("wal_autocheckpoint"), 8000);
+        db.execute("INSERT INTO Publishers (PublisherName) VALUES ('Ocean')");
+    }
+    EXPECT_EQ(setting("cache_size"), cache);
+    EXPECT_EQ(setting("wal_autocheckpoint"), checkpoint);
+    // The journal was copied back and emptied.
+    EXPECT_EQ(QFile(db.path() + "-wal").size(), 0);
 }
 
 } // namespace

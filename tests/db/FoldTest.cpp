@@ -16,27 +16,35 @@ int utf8Order(const QString& a, const QString& b) {
     return db::compareNamesUtf8(x.constData(), int(x.size()), y.constData(), int(y.size()));
 }
 
-TEST(NameRules, FoldingIgnoresCaseForEveryLetterAndAccentsOnlyWhereAsked) {
+TEST(NameRules, OneRuleSaysWhetherTwoNamesAreTheSame) {
     struct Case {
-        const char* text;
-        const char* folded;
-        const char* plain;
+        const char* a;
+        const char* b;
+        bool same;
     };
     const Case cases[] = {
-        {"Ocean", "ocean", "ocean"},
-        {"Ère Informatique", "ère informatique", "ere informatique"},
-        {"ÈRE INFORMATIQUE", "ère informatique", "ere informatique"},
-        {"ΩMEGA Σoft", "ωmega σoft", "ωmega σoft"},
-        {"Ŕüßé", "ŕüßé", "ruße"},
-        {"Dinamic Software", "dinamic software", "dinamic software"},
+        {"Ocean", "OCEAN", true},
+        {"Ère Informatique", "ere INFORMATIQUE", true},
+        // Accents written as separate marks, as some file systems store names.
+        {"Cafe\xCC\x81 Ole\xCC\x81", "CAFÉ OLÉ", true},
+        {"ΩMEGA Σoft", "ωmega σoft", true},
+        {"Ελληνικά", "ΕΛΛΗΝΙΚΑ", true},
+        // A capital whose accent goes is still folded.
+        {"İstanbul", "istanbul", true},
+        {"Ŕüßé", "ruße", true},
+        {"\xEF\xAC\x81re", "Fire", true}, // a ligature is its letters
+        {"Manic Miner", "Manic Minor", false},
+        {"Ere", "Eve", false},
+        {"Jetpac", "Jetpac ", false}, // callers trim
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(db::foldCase(QString::fromUtf8(c.text)), QString::fromUtf8(c.folded));
-        EXPECT_EQ(db::foldAccents(QString::fromUtf8(c.text)), QString::fromUtf8(c.plain));
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(db::sameName(a, b), c.same);
+        EXPECT_EQ(db::nameKey(a) == db::nameKey(b), c.same);
     }
-    // A letter written as base and combining accent folds like the composed letter.
-    EXPECT_EQ(db::foldAccents(QString::fromUtf8("E\xCC\x80re")), "ere");
+    EXPECT_EQ(db::nameKey(QString::fromUtf8("Ère Informatique")), "ere informatique");
+    EXPECT_EQ(db::nameKey(QStringLiteral("ACE2")), "ace2");
 }
 
 TEST(NameRules, OrderPutsAccentedNamesBesideTheirPlainTwins) {
@@ -62,6 +70,41 @@ TEST(NameRules, OrderPutsAccentedNamesBesideTheirPlainTwins) {
     }
 }
 
+TEST(NameRules, RowsAreFoundByNameThroughTheColumnsIndex) {
+    TempProgram program;
+    db::Database& db = program.db();
+    const char* stored[] = {"Cafe",          "Café Olé", "Ère Informatique", "Zeppelin", "ÉLITE",
+                            "Elite Systems", "Ωmega"};
+    for (const char* name : stored)
+        db.execute("INSERT INTO Publishers (PublisherName) VALUES (?)", {QString::fromUtf8(name)});
+    db.execute("INSERT INTO Game (Game, Year) VALUES ('Café', '1984'), ('Cafe', '1985')");
+    const struct {
+        const char* wanted;
+        const char* found; // empty: none
+    } cases[] = {
+        {"CAFE", "Cafe"},
+        {"CAFÉ", "Cafe"},
+        {"Cafe\xCC\x81 ole\xCC\x81", "Café Olé"},
+        {"ere informatique", "Ère Informatique"},
+        {"Elite", "ÉLITE"},
+        {"zeppelin", "Zeppelin"},
+        {"ΩMEGA", "Ωmega"},
+        {"Zepelin", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        db::Recordset rs = db::openByName(db, "SELECT PublisherName FROM Publishers WHERE {name}",
+                                          "PublisherName", QString::fromUtf8(c.wanted));
+        EXPECT_EQ(rs.eof() ? QString() : rs.text(0), QString::fromUtf8(c.found));
+    }
+    // The test goes where the statement has it, its other values after it.
+    db::Recordset game = db::openByName(db, "SELECT Year FROM Game WHERE {name} AND Year=?", "Game",
+                                        "CAFE", {"1984"});
+    ASSERT_FALSE(game.eof());
+    EXPECT_EQ(game.text(0), "1984");
+}
+
 TEST(NameRules, ConnectionSortsAndFoldsWhileTheFileNeedsNothingOfOurs) {
     TempProgram program;
     db::Database& db = program.db();
@@ -74,8 +117,8 @@ TEST(NameRules, ConnectionSortsAndFoldsWhileTheFileNeedsNothingOfOurs) {
         sorted << rs.field("PublisherName").toString();
     EXPECT_EQ(sorted,
               QStringList({"Eidos", "Elite", "ÉRE", "Ère Informatique", "ocean", "Zeppelin"}));
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Publishers WHERE casefold(PublisherName)=?",
-                     {QString::fromUtf8("ère informatique")})
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Publishers WHERE namekey(PublisherName)=?",
+                     {QStringLiteral("ere informatique")})
                   .toInt64(),
               1);
     program.closeDb();

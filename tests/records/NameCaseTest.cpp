@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(NameCase, EveryLookupFindsAStoredNameTypedInAnotherCase) {
+TEST_F(NameCase, EveryLookupFindsAStoredNameTypedInAnotherCaseOrWithoutItsAccents) {
     db::Database& db = program.db();
     struct Case {
         records::Lookup kind;
@@ -46,8 +46,9 @@ TEST_F(NameCase, EveryLookupFindsAStoredNameTypedInAnotherCase) {
         bool added = true;
         EXPECT_EQ(records::getOrCreate(db, c.kind, QString::fromUtf8(c.typed), &added), code);
         EXPECT_FALSE(added);
-        // Accents still tell names apart.
-        EXPECT_EQ(records::lookupCode(db, c.kind, QString::fromUtf8(c.unaccented)), 0);
+        // Accents do not tell names apart either.
+        EXPECT_EQ(records::getOrCreate(db, c.kind, QString::fromUtf8(c.unaccented), &added), code);
+        EXPECT_FALSE(added);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,8 +14,9 @@
 namespace scan_test {
 
 void makeFile(const QByteArray& path, const QByteArray& content) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash > 0) QDir().mkpath(QFile::decodeName(path.left(slash)));
+    // The folders on the way, by their bytes too.
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0755);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0) << path.constData();
     if (!content.isEmpty()) {
@@ -22,6 +24,58 @@ void makeFile(const QByteArray& path, const QByteArray& content) {
                   ssize_t(content.size()));
     }
     ::close(fd);
+}
+
+namespace {
+
+QByteArray tapeBlock(const QByteArray& body) {
+    QByteArray block;
+    const int length = int(body.size()) + 1; // and the checksum
+    block.append(char(length & 0xff)).append(char(length >> 8)).append(body);
+    char sum = 0;
+    for (char c : body)
+        sum = char(sum ^ c);
+    return block.append(sum);
+}
+
+QByteArray tape() {
+    QByteArray header(18, '\0');
+    header[0] = 0x00; // a header block
+    header[1] = 0x03; // of code
+    header.replace(2, 10, "test      ");
+    header[12] = 0x01; // one byte long, at 32768
+    header[15] = char(0x80);
+    header[17] = char(0x80);
+    return tapeBlock(header) + tapeBlock(QByteArray("\xff\xc9", 2));
+}
+
+} // namespace
+
+QByteArray gameFileContents(const QString& name) {
+    const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    if (ext == QLatin1String("tap")) return tape();
+    if (ext == QLatin1String("tzx")) {
+        // The signature and version 1.20, then the tape's blocks as standard-speed blocks.
+        QByteArray tzx("ZXTape!\x1a\x01\x14", 10);
+        const QByteArray t = tape();
+        for (qsizetype at = 0; at < t.size();) {
+            const int length = static_cast<unsigned char>(t[at]) | (t[at + 1] << 8);
+            tzx.append('\x10').append("\xe8\x03", 2).append(t.mid(at, 2 + length));
+            at += 2 + length;
+        }
+        return tzx;
+    }
+    if (ext == QLatin1String("sna")) return QByteArray(49179, '\0');
+    if (ext == QLatin1String("z80")) {
+        // The first version (PC 0x8000), its 48K of zeros packed as runs, then the end mark.
+        QByteArray z80(30, '\0');
+        z80[7] = char(0x80);
+        z80[12] = 0x20;
+        for (int left = 49152; left > 0; left -= 255)
+            z80.append("\xed\xed", 2).append(char(std::min(left, 255))).append('\0');
+        return z80.append("\0\xed\xed\0", 4);
+    }
+    return {};
 }
 
 namespace {

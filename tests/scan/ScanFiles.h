@@ -33,6 +33,10 @@ private:
     unsigned saved_ = 0;
 };
 
+// Small but whole contents for a game file of the name's kind (.tap, .tzx, .sna, .z80, in any
+// letter case): a tape of a header and a data block, a 48K snapshot. Empty for other names.
+QByteArray gameFileContents(const QString& name);
+
 // Removes the folder and everything in it, names that are not UTF-8 included (the
 // toolkit's own removal cannot see those).
 void removeTree(const QString& path);

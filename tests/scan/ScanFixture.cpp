@@ -2,9 +2,11 @@
 
 #include "db/Database.h"
 
+#include <QAbstractItemModel>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QTreeView>
 #include <sys/stat.h>
 
 using namespace testing_support;
@@ -89,6 +91,15 @@ QStringList ScanTest::counters(scan::frmScan* w) {
     return {w->lblFound->text(),    w->lblAdded->text(),    w->lblUpdated->text(),
             w->lblAttached->text(), w->lblPictures->text(), w->lblPokes->text(),
             w->lblSkipped->text()};
+}
+
+void ScanTest::onLogLine(scan::frmScan* w, std::function<void(const QString&)> react) {
+    QAbstractItemModel* model = w->lvwScan->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, w,
+                     [model, react](const QModelIndex&, int first, int last) {
+                         for (int row = first; row <= last; ++row)
+                             react(model->index(row, 0).data().toString());
+                     });
 }
 
 } // namespace scan_test

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace scan_test {
 
@@ -23,11 +24,12 @@ protected:
     QString at(const QString& relative) const {
         return collection.path() + QLatin1Char('/') + relative;
     }
-    // Game files are empty; screens are whole (black) Spectrum screens, as the main window
-    // shows them once the scan has reloaded it.
+    // Game files are small whole tapes and snapshots; screens are whole (black) Spectrum
+    // screens, as the main window shows them once the scan has reloaded it; anything else is
+    // empty.
     void make(const QString& relative) {
         const bool screen = relative.endsWith(QLatin1String(".scr"), Qt::CaseInsensitive);
-        makeFile(at(relative), screen ? QByteArray(6912, '\0') : QByteArray());
+        makeFile(at(relative), screen ? QByteArray(6912, '\0') : gameFileContents(relative));
     }
 
     // Scan on the Utilities tab, the folder chooser answered with `folder`.
@@ -46,6 +48,8 @@ protected:
     QStringList snapshot();
 
     static QStringList counters(scan::frmScan* w);
+    // Calls `react` with each line as it reaches the log list, while the scan runs.
+    static void onLogLine(scan::frmScan* w, std::function<void(const QString&)> react);
 
     QTemporaryDir collection;
 };

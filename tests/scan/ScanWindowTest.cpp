@@ -28,16 +28,6 @@ namespace {
 const QString kTitle = QStringLiteral("Add Games From Folder");
 const QString kQuestion = QStringLiteral("Add the games of this folder to the catalogue?");
 
-// Calls `react` with each line as it reaches the log list, while the scan runs.
-void onLogLine(frmScan* w, std::function<void(const QString&)> react) {
-    QAbstractItemModel* model = w->lvwScan->model();
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, w,
-                     [model, react](const QModelIndex&, int first, int last) {
-                         for (int row = first; row <= last; ++row)
-                             react(model->index(row, 0).data().toString());
-                     });
-}
-
 TEST_F(ScanTest, TheUtilitiesRowOpensTheScanWindowOnTheChosenFolder) {
     startMain();
     const QString roms = at("roms");
@@ -124,7 +114,7 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
              QString::fromUtf8("Ärger im Büro (1987)(Käfer).tzx"),
          })
         make(f);
-    makeFile(cafe);
+    makeFile(cafe, gameFileContents("x.sna"));
     makeFile(at("DOS/POKES/Ace2.pok"),
              "NInfinite lives\nM  8 35136  0  58\nZ  8 35137  0 201\nY\n");
     makeFile(at("Manic Miner (1983)(Bug-Byte).pok"), "not a poke file\n");
@@ -140,8 +130,6 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
 
     EXPECT_EQ(games(), QStringList({
                            "Bob's \"Game\" $(touch pwned); rm|1984|O'Neill; Soft|||" + bob + "|",
-                           QString::fromUtf8("Caf\xef\xbf\xbd|1985|Bytes|") +
-                               cafeShown.mid(R.size() + 1) + "|||",
                            "The Hobbit|1982|Melbourne House||||Hobbit, The (1982)(Melbourne "
                            "House).tzx",
                            "Jet Set Willy||Not Known||Jet_Set_Willy.z80||",
@@ -151,9 +139,8 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
                                              "(1987)(Käfer).tzx"),
                            "ACE2||Not Known||DOS/AcE2.Z80|DOS/ACE2.TAP|",
                        }));
-    // The name that is not UTF-8 is stored byte for byte.
-    EXPECT_EQ(scalar(program.db(), "SELECT hex(SNAPath) FROM Game WHERE Year='1985'").toString(),
-              QString::fromLatin1(cafe.toHex().toUpper()));
+    // The name that is not UTF-8 could not be handed to an emulator or viewer: not taken.
+    EXPECT_EQ(scalar(program.db(), "SELECT count(*) FROM Game WHERE Year='1985'").toInt64(), 0);
     // New games know nothing else: "Not Known" names, no review, no picture until one is added.
     EXPECT_EQ(scalar(program.db(),
                      "SELECT count(*) FROM Game JOIN Authors ON AuthorCode=Author JOIN Types ON "
@@ -164,7 +151,7 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
                      "YourSpectrumIssueCode=26 AND Price='' AND Keys='' AND Notes='' AND "
                      "JoystickCode='' AND CrashReview=''")
                   .toInt64(),
-              7);
+              6);
     EXPECT_EQ(pictures(), QStringList({"ACE2|DOS/SCRSHOT/ace2.scr|ACE2 (SCRSHOT)"}));
     EXPECT_EQ(pokes(), QStringList({"ACE2|35136,0|Infinite lives", "ACE2|35137,0|Infinite lives"}));
     EXPECT_EQ(scalar(program.db(), "SELECT group_concat(Game || '=' || (PicID = ID), ',') FROM "
@@ -176,16 +163,16 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
               QStringList({
                   "Looking for game files in: " + R,
                   "Could not read folder: " + R + "/locked (Permission denied)",
-                  "Found 10 game files of 7 games.",
+                  "Found 10 game files of 6 games.",
+                  "   Skipped: " + cafeShown +
+                      " (its name is not valid UTF-8, so it could not be handed to an emulator "
+                      "or viewer)",
                   "Added game: Bob's \"Game\" $(touch pwned); rm (1984, O'Neill; Soft)",
                   "   Added new publisher: O'Neill; Soft",
                   "   Added new author: Not Known",
                   "   Added new type: Not Known",
                   "   Added new language: Not Known",
                   "   File attached: " + R + "/" + bob,
-                  QString::fromUtf8("Added game: Caf\xef\xbf\xbd (1985, Bytes)"),
-                  "   Added new publisher: Bytes",
-                  "   File attached: " + cafeShown,
                   "Added game: The Hobbit (1982, Melbourne House)",
                   "   Added new publisher: Melbourne House",
                   "   File attached: " + R + "/Hobbit, The (1982)(Melbourne House).tzx",
@@ -209,12 +196,12 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
                   "   File attached: " + R + "/DOS/ACE2.TAP",
                   "   Picture added: " + R + "/DOS/SCRSHOT/ace2.scr as \"ACE2 (SCRSHOT)\"",
                   "   Pokes added: 2 from " + R + "/DOS/POKES/Ace2.pok",
-                  "Finished. Games added: 7, games updated: 0, files attached: 9, pictures "
-                  "added: 1, pokes added: 2, skipped: 2.",
+                  "Finished. Games added: 6, games updated: 0, files attached: 8, pictures "
+                  "added: 1, pokes added: 2, skipped: 3.",
               }));
-    EXPECT_EQ(counters(w), QStringList({"Files found: 10", "Games added: 7", "Games updated: 0",
-                                        "Files attached: 9", "Pictures added: 1", "Pokes added: 2",
-                                        "Skipped: 2"}));
+    EXPECT_EQ(counters(w), QStringList({"Files found: 10", "Games added: 6", "Games updated: 0",
+                                        "Files attached: 8", "Pictures added: 1", "Pokes added: 2",
+                                        "Skipped: 3"}));
     EXPECT_EQ(w->prgScan->value(), 10);
     EXPECT_EQ(w->prgScan->maximum(), 10);
 
@@ -222,7 +209,7 @@ TEST_F(ScanTest, ACollectionGivesExactlyItsGamesAndASecondScanChangesNothing) {
     QStringList listed;
     for (int i = 1; i <= main().lvwGame()->count(); ++i)
         listed << main().lvwGame()->text(i, 0);
-    EXPECT_EQ(listed.size(), 7);
+    EXPECT_EQ(listed.size(), 6);
     EXPECT_TRUE(listed.contains("Bob's \"Game\" $(touch pwned); rm"));
     EXPECT_TRUE(listed.contains(QString::fromUtf8("Ärger im Büro")));
 

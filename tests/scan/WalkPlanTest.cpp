@@ -25,13 +25,12 @@ protected:
     // The walk of the whole folder; every reported line lands in `reports`.
     Tree walked() {
         Tree tree;
-        EXPECT_TRUE(walk(QFile::encodeName(dir.path()), tree,
-                         [this](const QString& line) { reports << line; }, {}));
+        EXPECT_TRUE(walk(dir.path(), tree, [this](const QString& line) { reports << line; }, {}));
         return tree;
     }
     // A file by its path below the folder.
     QString relative(const Tree& tree, int file) const {
-        return QFile::decodeName(tree.pathOf(tree.files[size_t(file)])).mid(dir.path().size() + 1);
+        return tree.pathOf(tree.files[size_t(file)]).mid(dir.path().size() + 1);
     }
     // One line per game: title|year|publisher, then each file type's files in the order they
     // are tried, the pictures with their titles, and the poke files.
@@ -154,16 +153,30 @@ TEST_F(WalkTest, UnreadableFoldersAndLinkLoopsAreReportedAndPassedOver) {
               }));
 }
 
-TEST_F(WalkTest, NamesThatAreNotUtf8KeepTheirBytes) {
-    const QByteArray raw = QFile::encodeName(dir.path()) + "/Caf\xe9 \xff (1984)(Pub).tap";
-    makeFile(raw);
+// Such a name could not be handed to an emulator or a viewer: the file is listed apart, and a
+// folder so named is reported and not entered.
+TEST_F(WalkTest, NamesThatAreNotUtf8AreSetApart) {
+    const QByteArray root = QFile::encodeName(dir.path());
+    makeFile(root + "/Caf\xe9 \xff (1984)(Pub).tap");
+    makeFile(root + "/Caf\xe9.pok");
+    makeFile(root + "/readme\xe9.txt");
+    makeFile(root + "/Ent\xe9"
+                    "e/Inside (1985)(Pub).tap");
+    make("Fine (1984)(Pub).tap");
     const Tree tree = walked();
     ASSERT_EQ(tree.files.size(), 1u);
-    EXPECT_EQ(tree.pathOf(tree.files[0]), raw);
-    const Plan plan = planGames(tree);
-    ASSERT_EQ(plan.games.size(), 1u);
-    EXPECT_EQ(plan.games[0].name.title, QString::fromUtf8("Caf\xef\xbf\xbd \xef\xbf\xbd"));
-    EXPECT_EQ(plan.games[0].name.year, "1984");
+    EXPECT_EQ(relative(tree, 0), "Fine (1984)(Pub).tap");
+    EXPECT_EQ(tree.gameFiles, 1);
+    ASSERT_EQ(tree.unusable.size(), 2u);
+    EXPECT_EQ(tree.unusable[0].shown,
+              dir.path() + QString::fromUtf8("/Caf\xef\xbf\xbd \xef\xbf\xbd (1984)(Pub).tap"));
+    EXPECT_EQ(tree.unusable[0].kind, FileKind::Tap);
+    EXPECT_EQ(tree.unusable[1].kind, FileKind::Pok);
+    EXPECT_EQ(reports, QStringList({"Not scanned: " + dir.path() +
+                                    QString::fromUtf8("/Ent\xef\xbf\xbd"
+                                                      "e") +
+                                    " (its name is not valid UTF-8, so its files could not be "
+                                    "handed to an emulator or viewer)"}));
 }
 
 TEST_F(WalkTest, AStopBetweenFoldersEndsTheWalk) {
@@ -172,8 +185,7 @@ TEST_F(WalkTest, AStopBetweenFoldersEndsTheWalk) {
     Tree tree;
     int asked = 0;
     EXPECT_FALSE(walk(
-        QFile::encodeName(dir.path()), tree, [](const QString&) {},
-        [&asked] { return ++asked < 2; }));
+        dir.path(), tree, [](const QString&) {}, [&asked] { return ++asked < 2; }));
     EXPECT_EQ(asked, 2);
 }
 

@@ -160,28 +160,34 @@ TEST_F(ImportTest, IgnoreSkipsGamesAlreadyThereAndWritesThoseThatDiffer) {
     EXPECT_EQ(count("SELECT count(*) FROM Game"), 9);
 }
 
-TEST_F(ImportTest, IgnoreFindsNamesBeyondAsciiAsTheLookupsDo) {
+// The existence test compares title, publisher and author by the one name rule: letter case
+// and accents ignored for every letter.
+TEST_F(ImportTest, IgnoreFindsTheGameByTheNameRule) {
     GameRow stored;
-    stored.title = "Jetpac";
-    stored.publisher = "Ñaco Soft";
+    stored.title = QString::fromUtf8("Jétpac");
+    stored.publisher = QString::fromUtf8("Ñaco Soft");
     stored.author = "Chris Stamper";
     stored.year = "1985";
     insertGame(program.db(), stored);
     // The file is code page 437: 0xA4 is "ñ".
-    QByteArray line = record({.name = "Jetpac", .author = "chris STAMPER"});
-    line.replace(42, 36,
+    QByteArray same = record({.name = "JETPAC", .author = "chris STAMPER"});
+    same.replace(42, 36,
                  QByteArray("\xa4"
                             "ACO SOFT")
                      .leftJustified(36, ' '));
+    const QByteArray plain = record({.name = "Jetpac", .publisher = "Naco Soft"});
+    const QByteArray otherYear =
+        record({.name = "Jetpac", .year = "1986", .publisher = "Naco Soft"});
     const QString path = program.file("accents.dat");
-    writeBytes(path, line + "\r\n");
+    writeBytes(path, same + "\r\n" + plain + "\r\n" + otherYear + "\r\n");
     frmConvertDB* w = open(path);
     const qint64 publishers = count("SELECT count(*) FROM Publishers");
     w->chkIgnore->setChecked(true);
     start(w);
-    EXPECT_TRUE(logLines(w).contains("   Game Data already exists for: Jetpac"));
-    EXPECT_EQ(w->lblIgnored->text(), "Ignored: 1");
-    EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
+    EXPECT_EQ(logLines(w).filter("   Game Data already exists for: ").size(), 2);
+    EXPECT_EQ(w->lblIgnored->text(), "Ignored: 2");
+    EXPECT_EQ(w->lblWritten->text(), "Written: 1/3");
+    EXPECT_EQ(count("SELECT count(*) FROM Game WHERE Year='1986'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM Publishers"), publishers);
 }
 

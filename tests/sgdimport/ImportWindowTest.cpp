@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
+#include <QTreeView>
 
 using namespace testing_support;
 using namespace sgd_test;
@@ -68,8 +69,9 @@ TEST_F(ImportTest, WindowOpensBesideTheMainWindowWithItsControls) {
     EXPECT_EQ(w->windowTitle(), "Convert Database: ALL.DAT");
     EXPECT_EQ(w->filename, path);
 
-    EXPECT_EQ(list(w, "lvwConvert")->headerItem()->text(0), "Data");
-    EXPECT_EQ(list(w, "lvwConvert")->topLevelItemCount(), 0);
+    auto* log = find<QTreeView>(w, "lvwConvert");
+    EXPECT_EQ(log->model()->headerData(0, Qt::Horizontal).toString(), "Data");
+    EXPECT_EQ(log->model()->rowCount(), 0);
     auto* ignore = find<QCheckBox>(w, "chkIgnore");
     EXPECT_EQ(ignore->text(), "Ignore games that already exist in Tapevault Database.");
     EXPECT_EQ(ignore->toolTip(), "All games that have a matching Game, Publisher, Author and Year "
@@ -182,7 +184,7 @@ TEST_F(ImportTest, AnsweringNoToStartChangesNothing) {
     frmConvertDB* w = open(sgdFile("three.dat", kThree));
     prompts.no();
     click(w, "cmdAction(0)");
-    EXPECT_EQ(w->lvwConvert->topLevelItemCount(), 0);
+    EXPECT_EQ(w->lvwConvert->model()->rowCount(), 0);
     EXPECT_EQ(w->lblTotalGames->text(), "Games in File: 0");
     EXPECT_EQ(scalar(general::connection(), "SELECT count(*) FROM Game").toInt64(), 0);
 }
@@ -299,7 +301,7 @@ TEST_F(ImportTest, RecordsAreReadALineEachWhateverTheLineLength) {
     // Should the cutting ever run away again, closing the connection makes the next record
     // fail, which ends the import instead of hanging the test.
     QObject::connect(w->lvwConvert->model(), &QAbstractItemModel::rowsInserted, w, [w] {
-        if (w->lvwConvert->topLevelItemCount() > 5000 && general::connection().isOpen())
+        if (w->lvwConvert->model()->rowCount() > 5000 && general::connection().isOpen())
             general::connection().close();
     });
     int n = 0;

@@ -57,10 +57,7 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 inline QStringList logLines(sgdimport::frmConvertDB* w) {
-    QStringList out;
-    for (int i = 0; i < w->lvwConvert->topLevelItemCount(); ++i)
-        out << w->lvwConvert->topLevelItem(i)->text(0);
-    return out;
+    return w->logLines();
 }
 
 // The eight statistics labels, left column then right column.

@@ -5,7 +5,8 @@
 // the main window's reload afterwards, and the peak memory of the process.
 //
 // The tree: TOSEC-style names ("Title (Year)(Publisher)[flags].ext") in one folder per first
-// letter; 30% of the files are of games the catalogue holds, the rest of new games from a few
+// letter, each file a small whole tape (the scan takes only whole files) and each screen a
+// whole one; 30% of the files are of games the catalogue holds, the rest of new games from a few
 // hundred publishers; some games come as TAP and TZX, some with an "[a]" alternate; a third of
 // the files have a screen beside them, in the folder or in its SCRSHOT folder.
 #include "BenchSupport.h"
@@ -17,6 +18,7 @@
 #include "maintenance/UtilitiesPage.h"
 #include "scan/frmScan.h"
 #include "shell/General.h"
+#include "spectrum/ScrFormat.h"
 #include "ui/Prompts.h"
 
 #include <QAbstractItemModel>
@@ -55,14 +57,56 @@ std::vector<CatalogueGame> readCatalogue(const QString& path) {
     return out;
 }
 
-void touch(const QByteArray& path) {
+void write(const QByteArray& path, const QByteArray& contents) {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
+    if (fd < 0 || ::write(fd, contents.constData(), size_t(contents.size())) != contents.size()) {
         std::perror(path.constData());
         std::exit(1);
     }
     ::close(fd);
 }
+
+// The scan takes only whole files: a small tape of a header and a data block, the same blocks
+// in a TZX, and a whole (black) screen.
+QByteArray tapeBlock(const QByteArray& body) {
+    const int length = int(body.size()) + 1;
+    QByteArray block;
+    block.append(char(length & 0xff)).append(char(length >> 8)).append(body);
+    char sum = 0;
+    for (char c : body)
+        sum = char(sum ^ c);
+    return block.append(sum);
+}
+
+const QByteArray& tape() {
+    static const QByteArray t = [] {
+        QByteArray header(18, '\0');
+        header[1] = 0x03;
+        header.replace(2, 10, "bench     ");
+        header[12] = 0x01;
+        header[15] = char(0x80);
+        header[17] = char(0x80);
+        return tapeBlock(header) + tapeBlock(QByteArray("\xff\xc9", 2));
+    }();
+    return t;
+}
+
+const QByteArray& tzx() {
+    static const QByteArray t = [] {
+        QByteArray out("ZXTape!\x1a\x01\x14", 10);
+        const QByteArray blocks = tape();
+        for (qsizetype at = 0; at < blocks.size();) {
+            const int length = static_cast<unsigned char>(blocks[at]) |
+                               (static_cast<unsigned char>(blocks[at + 1]) << 8);
+            out.append('\x10').append("\xe8\x03", 2).append(blocks.mid(at, 2 + length));
+            at += 2 + length;
+        }
+        return out;
+    }();
+    return t;
+}
+
+const QByteArray kScreen(6912, '\0');
 
 struct TreeSummary {
     int files = 0, games = 0, known = 0, screens = 0;
@@ -127,13 +171,13 @@ TreeSummary writeTree(const QString& root, int files, const std::vector<Catalogu
             const QString path = folder + QLatin1Char('/') + name;
             if (written.contains(path)) continue;
             written.insert(path);
-            touch(QFile::encodeName(path));
+            write(QFile::encodeName(path), name.endsWith(QLatin1String(".tzx")) ? tzx() : tape());
             ++fileCount;
             if (++screenTurn % 3 == 0) {
                 const QString screenBase = name.left(name.lastIndexOf(QLatin1Char('.')));
                 const QString at =
                     chance(0.5) ? folder + QStringLiteral("/SCRSHOT/") : folder + QLatin1Char('/');
-                touch(QFile::encodeName(at + screenBase + QStringLiteral(".scr")));
+                write(QFile::encodeName(at + screenBase + QStringLiteral(".scr")), kScreen);
                 ++summary.screens;
             }
         }
@@ -222,6 +266,7 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime;
     bench::runHeadless(runtime);
     QApplication app(argc, argv);
+    spectrum::registerScrFormat(); // as the program does: screens are pictures
     const int files = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     const int catalogueGames = 32767;
