@@ -179,6 +179,7 @@ int measure(int games, int runs, bool byPublisher) {
     // Long input once per catalogue size, in title order.
     const LongInput longInput = byPublisher ? LongInput() : measureLong(box, runs);
     main.Form_Unload();
+    bench::forgetWindowSettings();
 
     auto line = [](const char* label, const Times& t) {
         std::printf("  %-34s median %6.1f ms  worst %6.1f ms   processor median %6.1f ms  "

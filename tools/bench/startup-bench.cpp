@@ -167,6 +167,7 @@ Figures measure(const QString& folder, int runs) {
             w.lvwGame()->sortByColumn(gamelist::GameListModel::Title, Qt::AscendingOrder);
         }
         w.Form_Unload();
+        bench::forgetWindowSettings();
     }
     f.ok = f.ok && prompts.unexpected == 0;
     return f;
