@@ -1,6 +1,7 @@
 #include "emulators/FilesPage.h"
 
 #include "db/Database.h"
+#include "emulators/GameFilesList.h"
 #include "emulators/LoadingScreenFrame.h"
 #include "emulators/Tables.h"
 #include "shell/Enums.h"
@@ -150,6 +151,12 @@ FilesPage::FilesPage(shell::MainWindow& main) : main_(main) {
             [this] { loadingScreenChanged(); });
 
     buildLoadGameMenu();
+    // Made last: its handlers follow the page's own.
+    filesList = new GameFilesList(main_, *this);
+    bottom->insertWidget(1, filesList, 2);
+    fraLoadingScreen->setMemberLookup(
+        [this](const QString& archive) { return filesList->memberOf(archive); });
+    connect(filesList, &GameFilesList::gameChanged, this, [this] { loadingScreenChanged(); });
 }
 
 void FilesPage::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@ class MainWindow;
 
 namespace emulators {
 
+class GameFilesList;
 class LoadingScreenFrame;
 
 // Tab "Files": the emulators' program paths, the selected game's four files, and the order
@@ -79,6 +80,9 @@ public:
     // Frame "Loading Screen": the screen held by the first of the four files, in priority
     // order, that holds one. It follows the four boxes and the priority list.
     LoadingScreenFrame* fraLoadingScreen = nullptr;
+
+    // Frame "Game Files": every file of the selected game.
+    GameFilesList* filesList = nullptr;
 
     // The game list's pop-up menu "Load Game Using" and its four submenus.
     QMenu* LoadGame = nullptr;

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
+#include "emulators/GameFilesList.h"
 #include "emulators/Tables.h"
 #include "gamelist/GameListView.h"
 #include "media/NotesPokesPage.h"
@@ -138,8 +139,7 @@ bool nameCarried(shell::MainWindow& main, const Dropped& d) {
 
 bool addDroppedImage(shell::MainWindow& main, const Dropped& d) {
     const qint64 gameId = gameForDrop(main);
-    return gameId != 0 && nameCarried(main, d) &&
-           main.pictures().addPicture(gameId, d.paths[0]);
+    return gameId != 0 && nameCarried(main, d) && main.pictures().addPicture(gameId, d.paths[0]);
 }
 
 // Adds the pokes of a .POK file to the game, then shows them on the Notes/Pokes tab. The
@@ -243,6 +243,7 @@ bool dropOnTab(shell::MainWindow& main, const Dropped& d) {
             QStringLiteral("UPDATE Game SET %1=? WHERE ID =?;")
                 .arg(QLatin1String(emulators::romRow(romType - 1).column)),
             {f, gameId});
+        emulators::addHandFile(general::connection(), gameId, f, t);
     } catch (const db::DbError& e) {
         critical(main,
                  QStringLiteral("There was an error whilst storing the game file. ") +
@@ -251,6 +252,7 @@ bool dropOnTab(shell::MainWindow& main, const Dropped& d) {
         return false;
     }
     main.files().romBox(romType - 1)->setText(f);
+    shell::guard(main.prompts(), [&main] { main.files().filesList->reload(); });
     main.prompts().message(QStringLiteral("Game: ") + f + QStringLiteral(" added to ") +
                                main.lvwGame()->game(main.iSelected_Item()).title,
                            QString(), ui::Buttons::Ok, ui::Icon::None);
