@@ -51,7 +51,7 @@ TEST_F(Windows, MainWindowHasItsTabsAndButtonsInOrder) {
     for (int i : {0, 1, 2, 3})
         EXPECT_LT(w.cmdAction[(i + 4) % 5]->x(), w.cmdAction[i]->x()) << i;
     EXPECT_EQ(w.cmdAbout->toolTip(), "Reload the entire database.");
-    EXPECT_EQ(w.minimumSize(), w.maximumSize()); // fixed border
+    EXPECT_NE(w.minimumSize(), w.maximumSize()); // the user sizes the window
     w.hide();
 }
 
