@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Version.h"
 #include "emulators/FilesPage.h"
+#include "gamelist/EmptyCatalogue.h"
 #include "gamelist/GameListView.h"
 #include "maintenance/UtilitiesPage.h"
 #include "media/Drops.h"
@@ -15,7 +16,6 @@
 #include "search/frmSearch.h"
 #include "sgdimport/frmConvertDB.h"
 #include "shell/General.h"
-#include "ui/Centre.h"
 #include "ui/Prompts.h"
 
 #include <QCloseEvent>
@@ -55,6 +55,8 @@ private:
 frmMain::frmMain(ui::Prompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
     buildWindow();
     connectPages();
+    restoreListView();
+    placeWindow();
 }
 
 frmMain::~frmMain() = default;
@@ -71,6 +73,11 @@ void frmMain::connectPages() {
             guarded([this] { scan::cmdScan_Click(*this); }));
     connect(utilities().cmdDats, &QPushButton::clicked, this,
             guarded([this] { scan::cmdDats_Click(*this); }));
+    // The empty catalogue's two ways in are these two buttons.
+    gamelist::EmptyCatalogue* empty = gameDetails().fraEmpty;
+    connect(empty->cmdImportSgd, &QPushButton::clicked, utilities().ConvertSGD,
+            &QPushButton::click);
+    connect(empty->cmdAddFolder, &QPushButton::clicked, utilities().cmdScan, &QPushButton::click);
 
     // Save, Delete, Add and Cancel belong to the Game Details page, Search to its window.
     for (int i = 0; i < 4; ++i)
@@ -213,7 +220,7 @@ void frmMain::cmdUpgrade_Click() {
 }
 
 void frmMain::showEvent(QShowEvent* event) {
-    if (!loaded_) ui::centreOnScreen(*this); // opens in the middle of the screen
+    if (!loaded_) fitOnScreen(!placed_); // never larger than the screen's free area
     QWidget::showEvent(event);
     if (!loaded_) Form_Load();
 }

@@ -83,6 +83,14 @@ protected:
 
 private:
     void buildWindow();
+    // The remembered place and size (else a default size in the middle), kept on the screen.
+    void placeWindow();
+    // Shrinks the window to the screen's free area and, unless centred, moves it inside.
+    void fitOnScreen(bool centre);
+    // The remembered columns and order of the game list; after a load, the page and game.
+    void restoreListView();
+    void restoreShownPlace();
+    void saveView();
     void connectPages();
     void tabChanged(int index);
     void tabChosen(int previous);
@@ -100,6 +108,7 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     int previousTab_ = 0;
+    bool placed_ = false; // the window came back to a remembered place
 
     records::GameDetailsPage* gameDetails_ = nullptr;
     records::ControlsPage* controls_ = nullptr;

@@ -14,16 +14,32 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace app {
 
+namespace {
+// A page taller than this would hold the window taller than a small screen (1366x768 at
+// 125 %): it scrolls instead.
+constexpr int kTallestPage = 440;
+
+QWidget* scrollingIfTall(QWidget* page) {
+    if (page->minimumSizeHint().height() <= kTallestPage) return page;
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+} // namespace
+
 void frmMain::buildWindow() {
     setObjectName(QStringLiteral("frmMain"));
-    // Fixed border without minimise and maximise boxes.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A window the user sizes and maximises; the list and the pages grow with it.
+    setWindowFlags(Qt::Window);
     setAcceptDrops(true);
 
     auto* outer = new QVBoxLayout(this);
@@ -58,14 +74,14 @@ void frmMain::buildWindow() {
     files_ = new emulators::FilesPage(*this);
     utilities_ = new maintenance::UtilitiesPage(*this);
     gameDetails_ = new records::GameDetailsPage(*this);
-    tabGames->addTab(gameDetails_, QStringLiteral("Game Details"));
-    tabGames->addTab(controls_, QStringLiteral("Controls"));
-    tabGames->addTab(reviews_, QStringLiteral("Reviews"));
-    tabGames->addTab(notesPokes_, QStringLiteral("Notes/Pokes"));
-    tabGames->addTab(pictures_, QStringLiteral("Pictures"));
-    tabGames->addTab(administer_, QStringLiteral("Administer"));
-    tabGames->addTab(files_, QStringLiteral("Files"));
-    tabGames->addTab(utilities_, QStringLiteral("Utilities"));
+    tabGames->addTab(scrollingIfTall(gameDetails_), QStringLiteral("Game Details"));
+    tabGames->addTab(scrollingIfTall(controls_), QStringLiteral("Controls"));
+    tabGames->addTab(scrollingIfTall(reviews_), QStringLiteral("Reviews"));
+    tabGames->addTab(scrollingIfTall(notesPokes_), QStringLiteral("Notes/Pokes"));
+    tabGames->addTab(scrollingIfTall(pictures_), QStringLiteral("Pictures"));
+    tabGames->addTab(scrollingIfTall(administer_), QStringLiteral("Administer"));
+    tabGames->addTab(scrollingIfTall(files_), QStringLiteral("Files"));
+    tabGames->addTab(scrollingIfTall(utilities_), QStringLiteral("Utilities"));
     outer->addWidget(tabGames, 1);
 
     // Record counter row at the left, action buttons at the right.
@@ -105,7 +121,8 @@ void frmMain::buildWindow() {
     lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     outer->addWidget(lblStatus);
 
-    setFixedSize(860, 640);
+    // Small enough for a 1366x768 screen at 125 % (1093x614) with room for a panel.
+    setMinimumSize(780, 540);
 }
 
 } // namespace app

@@ -74,6 +74,7 @@ void frmMain::startUp() {
         Set_Action_Buttons(QStringLiteral("11111"));
         Set_Picture_Buttons(QStringLiteral("111"));
     }
+    restoreShownPlace();
 }
 
 void frmMain::Load_Configuration() {
@@ -240,6 +241,7 @@ void frmMain::Form_Unload() {
     unloaded_ = true;
     // Games still running go on; their time so far is recorded while the catalogue is open.
     shell::guard(prompts_, [this] { files().recordRunningGames(); });
+    if (loaded_) saveView();
     // The window closes all the same.
     shell::guard(prompts_, [this] {
         if (utilities().chkBackup->isChecked()) utilities().Backup_Database();

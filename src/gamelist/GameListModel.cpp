@@ -63,12 +63,23 @@ quint64 letterBits(QStringView text) {
 
 } // namespace
 
+GameListModel::GameListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+GameListModel::~GameListModel() = default;
+
+QString GameListModel::caption(int column) {
+    static const char* const captions[ColumnCount] = {"Game",      "Publisher", "Year",
+                                                      "Machine",   "Type",      "Files",
+                                                      "Favourite", "Rating",    "Last played"};
+    return column >= 0 && column < ColumnCount ? QLatin1String(captions[column]) : QString();
+}
+
 int GameListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }
 
 int GameListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {
@@ -76,19 +87,17 @@ QVariant GameListModel::data(const QModelIndex& index, int role) const {
     const int item = index.row() + 1;
     if (role == Qt::DisplayRole) return text(item, index.column());
     if (role == Qt::UserRole && index.column() == 0) return id(item);
+    if (role == Qt::TextAlignmentRole && index.column() >= Files)
+        return QVariant::fromValue(Qt::AlignCenter);
     return {};
 }
 
 QVariant GameListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
-    case 0:
-        return QStringLiteral("Game");
-    case 1:
-        return QStringLiteral("Publisher");
-    case 2:
-        return QStringLiteral("Year");
-    }
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
+    if (role == Qt::DisplayRole) return caption(section);
+    // A first click lists names from A and marks from the games that have them.
+    if (role == Qt::InitialSortOrderRole)
+        return int(section >= Files ? Qt::DescendingOrder : Qt::AscendingOrder);
     return {};
 }
 
@@ -99,6 +108,7 @@ Qt::ItemFlags GameListModel::flags(const QModelIndex& index) const {
 
 void GameListModel::beginCatalogue(qsizetype expected) {
     showRows({});
+    extrasLoaded_ = false;
     games_.clear();
     titles_.clear();
     folded_.clear();
@@ -107,6 +117,14 @@ void GameListModel::beginCatalogue(qsizetype expected) {
     names_.clear();
     nameKeys_.clear();
     byId_.clear();
+    played_.clear();
+    labelKeys_.clear();
+    fileState_.clear();
+    filesWanted_.clear();
+    ++generation_;
+    orderWhenChecked_ = false;
+    catalogueInTitleOrder_ = true;
+    forgetRanks();
     games_.reserve(size_t(expected));
     titles_.reserve(expected * 20);
     folded_.reserve(expected * 20);
@@ -116,7 +134,18 @@ int GameListModel::addName(const QString& name) {
     return name.isEmpty() ? -1 : appendName(name);
 }
 
+int GameListModel::addLabel(QByteArrayView utf8) {
+    if (utf8.isEmpty()) return -1;
+    const QString text = QString::fromUtf8(utf8);
+    const auto known = labelKeys_.constFind(text);
+    if (known != labelKeys_.cend()) return *known;
+    const int key = appendName(text);
+    labelKeys_.insert(text, key);
+    return key;
+}
+
 int GameListModel::appendName(const QString& name) {
+    nameRank_.clear();
     const QString folded = db::nameKey(name);
     names_.push_back({name, folded, letterBits(folded)});
     const int key = int(names_.size()) - 1;
@@ -125,11 +154,12 @@ int GameListModel::appendName(const QString& name) {
 }
 
 void GameListModel::addGame(qint64 id, QByteArrayView title, QByteArrayView year, int publisher,
-                            int author) {
+                            int author, const Extra& extra) {
     Game g;
     g.id = id;
     g.publisher = publisher;
     g.author = author;
+    takeExtra(g, extra);
     setTitleUtf8(g, title);
     if (db::isAscii(year) && year.size() <= 4) {
         char16_t wide[4];
@@ -142,28 +172,48 @@ void GameListModel::addGame(qint64 id, QByteArrayView title, QByteArrayView year
     games_.push_back(g);
 }
 
-void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder) {
+void GameListModel::takeExtra(Game& g, const Extra& extra) {
+    g.type = extra.type;
+    g.machine = extra.machine;
+    g.favourite = extra.favourite;
+    g.rating = qint8(std::clamp(extra.rating, -1, 100));
+    g.played = -1;
+    if (!extra.lastPlayed.isEmpty()) {
+        played_.push_back(QString::fromUtf8(extra.lastPlayed));
+        g.played = qint32(played_.size()) - 1;
+        playedRank_.clear();
+    }
+}
+
+bool GameListModel::isExtraColumn(int column) {
+    return column == Machine || column == Type || column == Favourite || column == Rating ||
+           column == LastPlayed;
+}
+
+void GameListModel::needExtras() {
+    if (!extrasLoaded_ && !games_.empty()) emit extrasWanted();
+}
+
+void GameListModel::setExtra(qint64 id, const Extra& extra) {
+    const int p = catalogueIndex(id);
+    if (p >= 0) takeExtra(games_[size_t(p)], extra);
+}
+
+void GameListModel::endExtras() {
+    extrasLoaded_ = true;
+    nameRank_.clear();
+    if (count() > 0) emit dataChanged(index(0, Machine), index(count() - 1, ColumnCount - 1));
+}
+
+void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder, bool withExtras) {
+    extrasLoaded_ = withExtras;
     const size_t n = games_.size();
     std::vector<int> order = orderFromEngine(engineOrder);
     if (order.size() != n) {
-        // Sorting every title: the first eight characters as numbers settle most comparisons.
-        struct Key {
-            quint64 first, next;
-            int game;
-        };
-        std::vector<Key> keys(n);
-        for (size_t i = 0; i < n; ++i) {
-            const QStringView f = folded(games_[i]);
-            keys[i] = {prefixKey(f, 0), prefixKey(f, 4), int(i)};
-        }
-        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-            if (a.first != b.first) return a.first < b.first;
-            if (a.next != b.next) return a.next < b.next;
-            return titleBefore(a.game, b.game);
-        });
         order.resize(n);
         for (size_t i = 0; i < n; ++i)
-            order[i] = keys[i].game;
+            order[i] = int(i);
+        sortByTitle(order);
     }
     // Into that order in place, one cycle of the permutation at a time.
     std::vector<bool> placed(n);
@@ -180,10 +230,33 @@ void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder) {
         placed[to] = true;
     }
 
+    catalogueInTitleOrder_ = true;
+    forgetRanks();
+    fileState_.assign(n, Unknown);
     std::vector<int> all(n);
     for (size_t i = 0; i < n; ++i)
         all[i] = int(i);
     showRows(std::move(all));
+}
+
+void GameListModel::sortByTitle(std::vector<int>& positions) const {
+    // The first eight characters as numbers settle most comparisons.
+    struct Key {
+        quint64 first, next;
+        int game;
+    };
+    std::vector<Key> keys(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const QStringView f = folded(games_[size_t(positions[i])]);
+        keys[i] = {prefixKey(f, 0), prefixKey(f, 4), positions[i]};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.next != b.next) return a.next < b.next;
+        return titleBefore(a.game, b.game);
+    });
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = keys[i].game;
 }
 
 std::vector<int> GameListModel::orderFromEngine(const std::vector<qint64>& engineOrder) const {
@@ -216,6 +289,10 @@ std::vector<int> GameListModel::orderFromEngine(const std::vector<qint64>& engin
     return order;
 }
 
+bool GameListModel::catalogueHasGames() const {
+    return std::any_of(games_.begin(), games_.end(), [](const Game& g) { return !g.removed; });
+}
+
 ListedGame GameListModel::game(int item) const {
     if (item < 1 || item > count()) return {};
     return listed(games_[size_t(shown_[size_t(item - 1)])]);
@@ -228,14 +305,28 @@ qint64 GameListModel::id(int item) const {
 
 QString GameListModel::text(int item, int column) const {
     if (item < 1 || item > count()) return {};
-    const Game& g = games_[size_t(shown_[size_t(item - 1)])];
+    const int position = shown_[size_t(item - 1)];
+    const Game& g = games_[size_t(position)];
     switch (column) {
-    case 0:
+    case Title:
         return title(g).toString();
-    case 1:
+    case Publisher:
         return nameText(g.publisher);
-    case 2:
+    case Year:
         return yearText(g.year);
+    case Machine:
+        return nameText(g.machine);
+    case Type:
+        return nameText(g.type);
+    case Files:
+        return filesText(position);
+    case Favourite:
+        return g.favourite ? QStringLiteral("\u2605") : QString();
+    case Rating:
+        return g.rating > 0 ? QString(g.rating, QChar(0x2605)) : QString();
+    case LastPlayed:
+        // As stored, "yyyy-MM-dd hh:mm:ss"; to the minute.
+        return g.played < 0 ? QString() : played_[size_t(g.played)].left(16);
     }
     return {};
 }
@@ -257,29 +348,63 @@ void GameListModel::appendGames(const QList<ListedGame>& games) {
     for (const ListedGame& g : games)
         rows.push_back(place(g, changed));
     // A listed game may have taken new texts.
-    if (changed && count() > 0) emit dataChanged(index(0, 0), index(count() - 1, 2));
+    if (changed && count() > 0) emit dataChanged(index(0, 0), index(count() - 1, ColumnCount - 1));
     appendRows(rows);
 }
 
-void GameListModel::appendNewGame(const ListedGame& game, const QString& author) {
+void GameListModel::appendNewGame(const ListedGame& game, const QString& author,
+                                  const std::optional<ListedDetails>& details) {
     bool changed = false;
     const int row = place(game, changed);
     games_[size_t(row)].author = nameKey(author);
-    if (changed && count() > 0) emit dataChanged(index(0, 0), index(count() - 1, 2));
+    if (details) takeDetails(games_[size_t(row)], *details);
+    if (changed && count() > 0) emit dataChanged(index(0, 0), index(count() - 1, ColumnCount - 1));
     appendRows({row});
 }
 
-void GameListModel::updateGame(const ListedGame& game, const QString& author) {
+void GameListModel::updateGame(const ListedGame& game, const QString& author,
+                               const std::optional<ListedDetails>& details) {
     const int item = findId(game.id);
     if (item == 0) return;
     const int row = shown_[size_t(item - 1)];
     Game& g = games_[size_t(row)];
-    setTitle(g, game.title);
+    if (title(g) != game.title) {
+        setTitle(g, game.title);
+        catalogueInTitleOrder_ = false;
+        forgetRanks();
+    }
     g.publisher = nameKey(game.publisher);
     g.author = nameKey(author);
     g.year = yearKey(game.year);
+    if (details) takeDetails(g, *details);
     for (size_t i = 0; i < shown_.size(); ++i)
-        if (shown_[i] == row) emit dataChanged(index(int(i), 0), index(int(i), 2));
+        if (shown_[i] == row) emit dataChanged(index(int(i), 0), index(int(i), ColumnCount - 1));
+}
+
+void GameListModel::takeDetails(Game& g, const ListedDetails& details) {
+    g.type = nameKey(details.type);
+    g.machine = nameKey(details.machine);
+    g.favourite = details.favourite;
+    g.rating = qint8(std::clamp(details.rating, -1, 100));
+    const QString played = g.played < 0 ? QString() : played_[size_t(g.played)];
+    if (played != details.lastPlayed) {
+        if (details.lastPlayed.isEmpty()) {
+            g.played = -1;
+        } else {
+            played_.push_back(details.lastPlayed);
+            g.played = qint32(played_.size()) - 1;
+        }
+        playedRank_.clear();
+    }
+}
+
+void GameListModel::setDetails(qint64 id, const Details& details) {
+    const int row = catalogueIndex(id);
+    if (row < 0) return;
+    takeDetails(games_[size_t(row)], details);
+    for (size_t i = 0; i < shown_.size(); ++i)
+        if (shown_[i] == row)
+            emit dataChanged(index(int(i), Machine), index(int(i), ColumnCount - 1));
 }
 
 void GameListModel::removeItem(int item) {
@@ -364,11 +489,12 @@ void GameListModel::showMatching(const QString& text) {
         // listed too, and is tested like the others).
         for (int row : shown_)
             if (matches(games_[size_t(row)])) rows.push_back(row);
+        showRows(std::move(rows), RowOrder::List);
     } else {
         for (size_t i = 0; i < games_.size(); ++i)
             if (!games_[i].removed && matches(games_[i])) rows.push_back(int(i));
+        showRows(std::move(rows));
     }
-    showRows(std::move(rows));
     listedFilter_ = filter;
 }
 
@@ -428,6 +554,7 @@ int GameListModel::yearKey(QStringView year) {
         const auto known = yearKeys_.constFind(*key);
         if (known != yearKeys_.cend()) return *known;
     }
+    yearRank_.clear();
     years_.push_back(year.toString());
     if (key) yearKeys_.insert(*key, int(years_.size()) - 1);
     return int(years_.size()) - 1;
@@ -477,13 +604,19 @@ int GameListModel::place(const ListedGame& game, bool& changed) {
         setTitle(g, game.title);
         row = int(games_.size());
         games_.push_back(g);
+        fileState_.push_back(Unknown);
         byId_.insert(game.id, row);
+        // Not in title order any more; the ranks lack the new game.
+        catalogueInTitleOrder_ = false;
+        forgetRanks();
         return row;
     }
     Game& g = games_[size_t(row)];
     g.removed = false;
     if (title(g) != game.title) {
         setTitle(g, game.title);
+        catalogueInTitleOrder_ = false;
+        forgetRanks();
         changed = true;
     }
     if (nameText(g.publisher) != game.publisher) {
@@ -497,7 +630,12 @@ int GameListModel::place(const ListedGame& game, bool& changed) {
     return row;
 }
 
-void GameListModel::showRows(std::vector<int> rows) {
+void GameListModel::showRows(std::vector<int> rows, RowOrder given) {
+    // Rows in the catalogue's title order, or a search's, are in the list's order already
+    // when that is by title.
+    const bool ordered = given == RowOrder::List ||
+                         (defaultOrder() && (given == RowOrder::Title || catalogueInTitleOrder_));
+    if (!ordered) orderRows(rows);
     beginResetModel();
     shown_.swap(rows);
     listedFilter_ = QString();
@@ -506,7 +644,7 @@ void GameListModel::showRows(std::vector<int> rows) {
 
 void GameListModel::appendRows(const std::vector<int>& rows) {
     if (rows.empty()) return;
-    if (shown_.empty()) return showRows(rows);
+    if (shown_.empty()) return showRows(rows, RowOrder::Title);
     beginInsertRows({}, count(), count() + int(rows.size()) - 1);
     shown_.insert(shown_.end(), rows.begin(), rows.end());
     endInsertRows();

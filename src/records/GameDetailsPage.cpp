@@ -1,10 +1,12 @@
 #include "records/GameDetailsPage.h"
 
+#include "gamelist/EmptyCatalogue.h"
 #include "media/NotesPokesPage.h"
 #include "records/ControlsPage.h"
 #include "records/TextLimit.h"
 #include "reviews/ReviewsPage.h"
 #include "shell/MainWindow.h"
+#include "ui/ArrowIcon.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -15,7 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace records {
@@ -45,11 +47,10 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
     return e;
 }
 
-QPushButton* recordButton(QWidget* parent, int index, QStyle::StandardPixmap pixmap,
-                          const QString& tip) {
+QPushButton* recordButton(QWidget* parent, int index, ui::Arrow arrow, const QString& tip) {
     auto* b = new QPushButton(parent);
     b->setObjectName(QStringLiteral("cmdRecord(%1)").arg(index));
-    b->setIcon(parent->style()->standardIcon(pixmap));
+    b->setIcon(ui::arrowIcon(arrow));
     b->setToolTip(tip);
     b->setFixedSize(28, 24);
     return b;
@@ -105,7 +106,13 @@ GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
     filter->addWidget(lblFilter);
     filter->addWidget(txtFilter, 1);
     layout->addLayout(filter);
-    layout->addWidget(lvwGame, 1);
+    // With no game in the catalogue the list's place says where to start.
+    fraEmpty = new gamelist::EmptyCatalogue(this);
+    stkList = new QStackedWidget(this);
+    stkList->setObjectName(QStringLiteral("stkList"));
+    stkList->addWidget(lvwGame);
+    stkList->addWidget(fraEmpty);
+    layout->addWidget(stkList, 1);
     auto* details = new QHBoxLayout;
     details->addLayout(form, 1);
     auto* side = new QVBoxLayout;
@@ -115,6 +122,14 @@ GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
     layout->addLayout(details);
 
     buildRecordRow();
+    wireGameList();
+    gamelist::GameListModel* model = &lvwGame->games();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, this, &GameDetailsPage::showListOrPanel);
+    connect(model, &QAbstractItemModel::modelReset, this, &GameDetailsPage::showListOrPanel);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &GameDetailsPage::showListOrPanel);
+    connect(txtFilter, &QLineEdit::textChanged, this, &GameDetailsPage::showListOrPanel);
+    showListOrPanel();
 
     connect(cmdReload, &QPushButton::clicked, this, main_.guarded([this] { cmdReload_Click(); }));
     connect(lvwGame, &gamelist::GameListView::itemClicked, this,
@@ -137,10 +152,10 @@ GameDetailsPage::GameDetailsPage(shell::MainWindow& main) : main_(main) {
 }
 
 void GameDetailsPage::buildRecordRow() {
-    cmdRecord[2] = recordButton(this, 2, QStyle::SP_MediaSkipBackward, QStringLiteral("First"));
-    cmdRecord[1] = recordButton(this, 1, QStyle::SP_MediaSeekBackward, QStringLiteral("Previous"));
-    cmdRecord[0] = recordButton(this, 0, QStyle::SP_MediaSeekForward, QStringLiteral("Next"));
-    cmdRecord[3] = recordButton(this, 3, QStyle::SP_MediaSkipForward, QStringLiteral("Last"));
+    cmdRecord[2] = recordButton(this, 2, ui::Arrow::First, QStringLiteral("First"));
+    cmdRecord[1] = recordButton(this, 1, ui::Arrow::Previous, QStringLiteral("Previous"));
+    cmdRecord[0] = recordButton(this, 0, ui::Arrow::Next, QStringLiteral("Next"));
+    cmdRecord[3] = recordButton(this, 3, ui::Arrow::Last, QStringLiteral("Last"));
     auto counterBox = [this](const char* name) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QLatin1String(name));
@@ -152,6 +167,13 @@ void GameDetailsPage::buildRecordRow() {
     };
     txtCurrentRec = counterBox("txtCurrentRec");
     txtTotalRec = counterBox("txtTotalRec");
+}
+
+void GameDetailsPage::showListOrPanel() {
+    // An empty list under an empty filter is an empty catalogue; under a filter it is a list
+    // of no matches, and stays a list.
+    const bool empty = lvwGame->count() == 0 && txtFilter->text().isEmpty();
+    stkList->setCurrentWidget(empty ? static_cast<QWidget*>(fraEmpty) : lvwGame);
 }
 
 void FilterBox::keyPressEvent(QKeyEvent* event) {

@@ -8,14 +8,19 @@
 #include <QVariant>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLayout;
 class QPushButton;
+class QStackedWidget;
 
 namespace db {
 class Recordset;
+}
+namespace gamelist {
+class EmptyCatalogue;
 }
 namespace shell {
 class MainWindow;
@@ -70,6 +75,9 @@ public:
     void clearGameList();
     // Refills the list with the games matching the filter box and shows the first of them.
     void txtFilter_Change();
+    // What the game list's other columns show of a game (type, machine, marks), read again
+    // after a change; none when it cannot be read.
+    std::optional<gamelist::ListedDetails> listedDetails(qint64 id);
     // Ctrl+F: the cursor into the filter box, its text selected.
     void focusFilter();
     // Shows the first game of the list, or clears the fields of an empty list.
@@ -121,6 +129,9 @@ public:
     QCheckBox* chkFavourite = nullptr;
     RatingStars* starRating = nullptr;
     QPushButton* cmdReload = nullptr;
+    // The list's place: the list, or while the catalogue holds no game, fraEmpty.
+    QStackedWidget* stkList = nullptr;
+    gamelist::EmptyCatalogue* fraEmpty = nullptr;
 
     // The record row: first, previous, next, last and the counters.
     std::array<QPushButton*, 4> cmdRecord{}; // 0 next, 1 previous, 2 first, 3 last
@@ -149,6 +160,9 @@ private:
     void setFieldValues(const QStringList& values);
     // The fields as they are now count as unchanged.
     void markFieldsSaved();
+    void wireGameList();
+    void loadListedExtras();
+    void showListOrPanel();
 
     shell::MainWindow& main_;
     // The game whose fields are on screen; 0 for none. Its list position is cached.

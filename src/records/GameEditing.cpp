@@ -249,14 +249,14 @@ void GameDetailsPage::Update_Game_List(const QString& mode) {
     if (mode == QLatin1String("Edit")) {
         if (selectedId_ == 0) return;
         lvwGame->games().updateGame({selectedId_, T(txtGame), T(cboPublisher), T(txtYear)},
-                                    T(cboAuthor));
+                                    T(cboAuthor), listedDetails(selectedId_));
         return;
     }
     // The highest ID of the table may be another writer's row: take the one our INSERT made.
     // With a filter set, the new game is listed whether it matches or not, until the filter
     // changes.
     lvwGame->games().appendNewGame({insertedId_, T(txtGame), T(cboPublisher), T(txtYear)},
-                                   T(cboAuthor));
+                                   T(cboAuthor), listedDetails(insertedId_));
     // The fields now hold the game just saved, last in the list.
     selectedId_ = insertedId_;
     selectedItem_ = lvwGame->count();

@@ -19,9 +19,85 @@
 
 namespace records {
 
+namespace {
+
+// The file paths of games for the Files column; no IDs: every game that has a path.
+std::vector<gamelist::GamePaths> gamePaths(const std::vector<qint64>& ids) {
+    std::vector<gamelist::GamePaths> out;
+    auto read = [&out](db::Recordset rs) {
+        for (; !rs.eof(); rs.moveNext())
+            out.push_back({rs.integer(0), {rs.text(1), rs.text(2), rs.text(3), rs.text(4)}});
+    };
+    // Asked for while the list paints: an error is no reason for a box, and the column
+    // simply stays without an answer.
+    try {
+        db::Database& db = general::connection();
+        if (ids.empty()) {
+            read(db.openRecordset(QStringLiteral(
+                "SELECT ID, SNAPath, Z80Path, TAPPath, TZXPath FROM Game WHERE SNAPath<>'' OR "
+                "Z80Path<>'' OR TAPPath<>'' OR TZXPath<>'';")));
+            return out;
+        }
+        // The rows on screen: a few dozen IDs, bound in groups.
+        constexpr size_t kGroup = 200;
+        for (size_t from = 0; from < ids.size(); from += kGroup) {
+            const size_t n = std::min(kGroup, ids.size() - from);
+            QVariantList params;
+            for (size_t i = 0; i < n; ++i)
+                params << ids[from + i];
+            QString marks = QStringLiteral("?");
+            for (size_t i = 1; i < n; ++i)
+                marks += QStringLiteral(",?");
+            read(db.openRecordset(QStringLiteral("SELECT ID, SNAPath, Z80Path, TAPPath, TZXPath "
+                                                 "FROM Game WHERE ID IN (%1);")
+                                      .arg(marks),
+                                  params));
+        }
+    } catch (const db::DbError& e) {
+        qWarning("The game list could not read file paths: %s", qPrintable(e.description));
+    }
+    return out;
+}
+
+// Type, machine and marks from `first` on: TypeCode, Machine, Favourite, Rating (-1 for none),
+// LastPlayed.
+gamelist::ListedExtra readExtra(const db::Recordset& rs, int first, const QHash<qint64, int>& types,
+                                gamelist::GameListModel& list) {
+    gamelist::ListedExtra extra;
+    extra.type = rs.field(first).isNull() ? -1 : types.value(rs.integer(first), -1);
+    extra.machine = list.addLabel(rs.utf8(first + 1));
+    extra.favourite = rs.integer(first + 2) != 0;
+    extra.rating = int(rs.integer(first + 3));
+    extra.lastPlayed = rs.utf8(first + 4);
+    return extra;
+}
+
+} // namespace
+
+void GameDetailsPage::loadListedExtras() {
+    gamelist::GameListModel& list = lvwGame->games();
+    try {
+        ui::BusyCursor busy;
+        db::Database& db = general::connection();
+        QHash<qint64, int> types;
+        db::Recordset names = db.openRecordset(QStringLiteral("SELECT TypeCode, Type FROM Types;"));
+        for (; !names.eof(); names.moveNext())
+            types.insert(names.integer(0), list.addName(names.text(1)));
+        db::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT ID, TypeCode, Machine, Favourite, coalesce(Rating, -1), "
+                           "LastPlayed FROM Game;"));
+        for (; !rs.eof(); rs.moveNext())
+            list.setExtra(rs.integer(0), readExtra(rs, 1, types, list));
+        list.endExtras();
+    } catch (const db::DbError& e) {
+        general::showError(main_.prompts(), e);
+    }
+}
+
 bool GameDetailsPage::Load_All_Games() {
     db::Database& db = general::connection();
     gamelist::GameListModel& list = lvwGame->games();
+    list.setPathSource(gamePaths);
     const qint64 expected =
         db.openRecordset(QStringLiteral("SELECT count(*) FROM Game;")).field(0).toInt64();
     list.beginCatalogue(expected);
@@ -36,18 +112,26 @@ bool GameDetailsPage::Load_All_Games() {
     const QHash<qint64, int> publishers =
         names("SELECT PublisherCode, PublisherName FROM Publishers;");
     const QHash<qint64, int> authors = names("SELECT AuthorCode, AuthorName FROM Authors;");
+    // The other columns only when one is shown or orders the list.
+    const bool extras = lvwGame->wantsExtras();
+    const QHash<qint64, int> types =
+        extras ? names("SELECT TypeCode, Type FROM Types;") : QHash<qint64, int>();
     // The table read straight through, in the order of the IDs (walking the title index for
     // whole rows visits the table at random, and sorting the rows costs the engine more than
     // the rest of the load).
     db::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT ID, Game, Year, Publisher, Author FROM Game ORDER BY ID;"));
+        extras
+            ? QStringLiteral("SELECT ID, Game, Year, Publisher, Author, TypeCode, Machine, "
+                             "Favourite, coalesce(Rating, -1), LastPlayed FROM Game ORDER BY ID;")
+            : QStringLiteral("SELECT ID, Game, Year, Publisher, Author FROM Game ORDER BY ID;"));
     // A null code names no row, not the row of code 0.
     auto name = [&rs](int column, const QHash<qint64, int>& keys) {
         const qint64 code = rs.integer(column);
         return code == 0 && rs.field(column).isNull() ? -1 : keys.value(code, -1);
     };
     for (; !rs.eof(); rs.moveNext())
-        list.addGame(rs.integer(0), rs.utf8(1), rs.utf8(2), name(3, publishers), name(4, authors));
+        list.addGame(rs.integer(0), rs.utf8(1), rs.utf8(2), name(3, publishers), name(4, authors),
+                     extras ? readExtra(rs, 5, types, list) : gamelist::ListedExtra());
     rs.close();
     // The title index gives the engine's order of the titles without touching the table.
     std::vector<qint64> byTitle;
@@ -55,11 +139,47 @@ bool GameDetailsPage::Load_All_Games() {
     db::Recordset ids = db.openRecordset(QStringLiteral("SELECT ID FROM Game ORDER BY Game, ID;"));
     for (; !ids.eof(); ids.moveNext())
         byTitle.push_back(ids.integer(0));
-    list.endCatalogue(byTitle);
+    list.endCatalogue(byTitle, extras);
     if (list.count() == 0) return false;
     // A freshly loaded list has its first game marked, the one start-up shows.
     lvwGame->selectItem(1);
     return true;
+}
+
+std::optional<gamelist::ListedDetails> GameDetailsPage::listedDetails(qint64 id) {
+    // The game is saved already: a failure here only leaves these columns as they were.
+    try {
+        db::Recordset rs = general::connection().openRecordset(
+            QStringLiteral("SELECT Types.Type, Game.Machine, Game.Favourite, Game.Rating, "
+                           "Game.LastPlayed FROM Game LEFT JOIN Types ON Types.TypeCode = "
+                           "Game.TypeCode WHERE Game.ID=?;"),
+            {id});
+        if (rs.eof()) return std::nullopt;
+        gamelist::ListedDetails details;
+        details.type = rs.text(0);
+        details.machine = rs.text(1);
+        details.favourite = rs.integer(2) != 0;
+        details.rating = rs.field(3).isNull() ? -1 : int(rs.integer(3));
+        details.lastPlayed = rs.text(4);
+        return details;
+    } catch (const db::DbError& e) {
+        qWarning("The game list could not read game %lld again: %s", id, qPrintable(e.description));
+        return std::nullopt;
+    }
+}
+
+void GameDetailsPage::wireGameList() {
+    connect(&lvwGame->games(), &gamelist::GameListModel::extrasWanted, this,
+            main_.guarded([this] { loadListedExtras(); }));
+    // Ordering the list moves the shown game's item: the selection and the record counter go
+    // with it.
+    connect(&lvwGame->games(), &QAbstractItemModel::layoutChanged, this, [this] {
+        const int item = iSelected_Item();
+        if (item == 0) return;
+        lvwGame->selectItem(item);
+        lvwGame->scrollToItem(item);
+        Show_Record_Counts();
+    });
 }
 
 void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {

@@ -100,6 +100,16 @@ QIcon arrowIcon(Arrow arrow, const QColor& colour) {
     return QIcon(pixmap);
 }
 
+// The record counter's text: dark blue on a light box; on a dark one the palette's link
+// colour (a blue meant for dark backgrounds), or a light blue when that is too dark to read.
+QColor counterColour(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    if (base.lightness() >= 128) return QColor(0, 0, 128);
+    const QColor link = palette.color(QPalette::Link);
+    if (link.lightness() - base.lightness() >= 80) return link;
+    return QColor::fromHsl(240, 255, 190);
+}
+
 void setBoxText(QWidget* box, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
         line->setText(text);
@@ -196,12 +206,9 @@ void frmVarnel::buildLayout() {
     lblRecord = new QLabel(QStringLiteral("Record:"), this);
     lblRecord->setObjectName(QStringLiteral("lblRecord"));
 
-    const QColor arrowColour = palette().color(QPalette::ButtonText);
-    const Arrow arrows[4] = {Previous, Next, Last, First};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
-        b->setIcon(arrowIcon(arrows[i], arrowColour));
         b->setIconSize(QSize(16, 16));
         b->setFixedSize(30, 24);
         b->setAutoDefault(false);
@@ -214,9 +221,7 @@ void frmVarnel::buildLayout() {
     txtRecord->setReadOnly(true);
     txtRecord->setAlignment(Qt::AlignCenter);
     txtRecord->setFixedWidth(120);
-    QPalette darkBlue = txtRecord->palette();
-    darkBlue.setColor(QPalette::Text, QColor(0, 0, 128));
-    txtRecord->setPalette(darkBlue);
+    followPalette();
 
     cmdAbout = new QPushButton(QStringLiteral("About"), this);
     cmdAbout->setObjectName(QStringLiteral("cmdAbout"));
@@ -242,6 +247,21 @@ void frmVarnel::buildLayout() {
     main->addLayout(columns);
     main->addSpacing(6);
     main->addLayout(bottom);
+}
+
+void frmVarnel::followPalette() {
+    const QColor arrowColour = palette().color(QPalette::ButtonText);
+    const Arrow arrows[4] = {Previous, Next, Last, First};
+    for (int i = 0; i < 4; ++i)
+        cmdAction[i]->setIcon(arrowIcon(arrows[i], arrowColour));
+    QPalette counter = txtRecord->palette();
+    counter.setColor(QPalette::Text, counterColour(palette()));
+    txtRecord->setPalette(counter);
+}
+
+void frmVarnel::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) followPalette();
 }
 
 bool frmVarnel::Load(QString* error) {

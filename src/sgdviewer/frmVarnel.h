@@ -68,9 +68,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildLayout();
+    // The arrows and the record counter in colours of the current palette.
+    void followPalette();
     void LoadCollection(const QStringList& lines);
     void PutData();
     void cmdAction_Click(int index);

@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "support/Finders.h"
+#include "support/Palette.h"
 #include "support/TempProgram.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,21 @@ namespace {
 
 class Windows : public MainWindowTest {};
 
+// The record arrows are drawn in the palette's colours, so a dark palette, also one chosen
+// while the window is open, leaves them visible.
+TEST_F(Windows, RecordArrowsFollowThePalette) {
+    app::frmMain& w = startMain();
+    const QColor light = QApplication::palette().color(QPalette::Button);
+    for (QPushButton* b : w.cmdRecord)
+        EXPECT_GE(contrast(inkOf(b->icon()), light), 100) << b->objectName().toStdString();
+    ApplicationPalette dark(darkPalette());
+    for (QPushButton* b : w.cmdRecord) {
+        EXPECT_GE(contrast(inkOf(b->icon()), darkPalette().color(QPalette::Button)), 100)
+            << b->objectName().toStdString();
+        EXPECT_EQ(inkOf(b->icon(), QIcon::Disabled), QColor(127, 127, 127));
+    }
+}
+
 TEST_F(Windows, MainWindowHasItsTabsAndButtonsInOrder) {
     app::frmMain& w = startMain();
     QStringList captions;
@@ -35,7 +51,7 @@ TEST_F(Windows, MainWindowHasItsTabsAndButtonsInOrder) {
     for (int i : {0, 1, 2, 3})
         EXPECT_LT(w.cmdAction[(i + 4) % 5]->x(), w.cmdAction[i]->x()) << i;
     EXPECT_EQ(w.cmdAbout->toolTip(), "Reload the entire database.");
-    EXPECT_EQ(w.minimumSize(), w.maximumSize()); // fixed border
+    EXPECT_NE(w.minimumSize(), w.maximumSize()); // the user sizes the window
     w.hide();
 }
 

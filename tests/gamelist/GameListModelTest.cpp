@@ -100,8 +100,14 @@ TEST(GameListModel, TypingOnFindsWhatAFreshFilterFinds) {
         m.updateGame({6, "Jet Set Willy II", "Software Projects", "1985"}, "Derrick Rowson");
         m.appendNewGame({7, "Smash TV", "Ocean", "1991"}, "Probe");
     };
+    // Also in another order than by title.
+    const auto byPublisher = [&](gamelist::GameListModel& m) {
+        edits(m);
+        m.sort(gamelist::GameListModel::Publisher, Qt::DescendingOrder);
+    };
     for (const auto& change : {std::function<void(gamelist::GameListModel&)>(nothing),
-                               std::function<void(gamelist::GameListModel&)>(edits)}) {
+                               std::function<void(gamelist::GameListModel&)>(edits),
+                               std::function<void(gamelist::GameListModel&)>(byPublisher)}) {
         gamelist::GameListModel typing;
         load(typing, games);
         change(typing);

@@ -1,4 +1,5 @@
 #include "sgdviewer/VarnelLibrary.h"
+#include "support/Palette.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -316,6 +317,29 @@ TEST_F(Viewer, WindowIsAFixedToolWindowWithTheLabelledBoxesInTwoColumns) {
         EXPECT_EQ(txtRecord->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         const QColor ink = txtRecord->palette().color(QPalette::Text);
         EXPECT_TRUE(ink.blue() > 96 && ink.red() < 64 && ink.green() < 64) << "dark blue";
+    });
+}
+
+// In a dark palette, also one chosen while the window is open, the arrows and the record
+// counter stay readable.
+TEST_F(Viewer, ArrowsAndCounterFollowThePalette) {
+    runViewer(writeFile(QByteArray(250, 'x')), [](QDialog& w) {
+        auto* txtRecord = w.findChild<QLineEdit*>("txtRecord");
+        ASSERT_NE(txtRecord, nullptr);
+        testing_support::ApplicationPalette dark(testing_support::darkPalette());
+        const QPalette shown = txtRecord->palette();
+        EXPECT_GE(
+            testing_support::contrast(shown.color(QPalette::Text), shown.color(QPalette::Base)),
+            100);
+        const QColor ink = shown.color(QPalette::Text);
+        EXPECT_GT(ink.blue(), ink.red()) << "still blue";
+        for (int i = 0; i < 4; ++i) {
+            QAbstractButton* b = button(w, QStringLiteral("cmdAction(%1)").arg(i));
+            EXPECT_GE(testing_support::contrast(testing_support::inkOf(b->icon()),
+                                                b->palette().color(QPalette::Button)),
+                      100)
+                << i;
+        }
     });
 }
 

@@ -11,12 +11,15 @@
 
 namespace testing_support {
 
-TempProgram::TempProgram(int version) : home_(qgetenv("HOME")) {
+TempProgram::TempProgram(int version)
+    : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")) {
     // One folder is the user's home, data folder and program folder at once, as for a user
     // who keeps everything together; tests that need them apart set them themselves.
     general::setDataFolder(dir_.path());
     general::setProgramFolder(dir_.path());
     qputenv("HOME", QFile::encodeName(dir_.path()));
+    // The user's settings too: what one test's window remembers never reaches the next.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/config")));
     if (version > 0) db::createDatabaseFile(databasePath(), version);
 }
 
@@ -26,6 +29,7 @@ TempProgram::~TempProgram() {
     general::setDataFolder(QString());
     general::setProgramFolder(QString());
     qputenv("HOME", home_);
+    qputenv("XDG_CONFIG_HOME", config_);
 }
 
 QString TempProgram::databasePath() const {

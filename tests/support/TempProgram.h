@@ -35,6 +35,7 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray home_;
+    QByteArray config_;
     std::unique_ptr<db::Database> db_;
 };
 

@@ -4,6 +4,7 @@
 #include "ui/Prompts.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -82,6 +83,13 @@ inline void runHeadless(const QTemporaryDir& runtime) {
     qputenv("XDG_CONFIG_HOME", (runtime.path() + QStringLiteral("/config")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+}
+
+// Forgets what a closed main window remembered (its list's order and columns, the game shown),
+// so that each case starts as on a first run.
+inline void forgetWindowSettings() {
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tapevault"))
+        .removeRecursively();
 }
 
 // The middle value (the mean of the two middle ones for an even count); 0 for none.

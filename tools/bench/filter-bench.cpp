@@ -5,8 +5,9 @@
 // (default 5). It prints the median and the worst keystroke, as elapsed time and as the
 // processor time the program itself used (the build machine is shared), and apart from them
 // the first letter (which matches most games) and the last Backspace (which lists every game
-// again). Then long input: one-letter words typed until the box takes no more and deleted
-// again, and a 1 MB paste.
+// again). It does so twice: with the list in title order, and ordered by publisher as a click on
+// that header leaves it. Then long input: one-letter words typed until the box takes no more
+// and deleted again, and a 1 MB paste.
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "BenchSupport.h"
 #include "Catalogue.h"
@@ -122,7 +123,7 @@ LongInput measureLong(QLineEdit* box, int runs) {
     return out;
 }
 
-int measure(int games, int runs) {
+int measure(int games, int runs, bool byPublisher) {
     QTemporaryDir folder;
     general::setDataFolder(folder.path());
     bench::makeCatalogue(general::databasePath(), games);
@@ -138,6 +139,7 @@ int measure(int games, int runs) {
         return 1;
     }
     const QString title = titleToType(list);
+    if (byPublisher) list.sortByColumn(gamelist::GameListModel::Publisher, Qt::AscendingOrder);
     box->setFocus();
     PaintCounter painted;
     list.viewport()->installEventFilter(&painted);
@@ -174,8 +176,10 @@ int measure(int games, int runs) {
             key(Qt::Key_Backspace, QString(), i + 1 == title.size() ? &last : nullptr);
         if (!box->text().isEmpty() || list.count() != games) ++failures;
     }
-    const LongInput longInput = measureLong(box, runs);
+    // Long input once per catalogue size, in title order.
+    const LongInput longInput = byPublisher ? LongInput() : measureLong(box, runs);
     main.Form_Unload();
+    bench::forgetWindowSettings();
 
     auto line = [](const char* label, const Times& t) {
         std::printf("  %-34s median %6.1f ms  worst %6.1f ms   processor median %6.1f ms  "
@@ -183,17 +187,20 @@ int measure(int games, int runs) {
                     label, bench::median(t.ms), *std::max_element(t.ms.begin(), t.ms.end()),
                     bench::median(t.cpu), *std::max_element(t.cpu.begin(), t.cpu.end()));
     };
-    std::printf("%d games, \"%s\" typed and deleted %d times (%zu keystrokes, %zu games "
+    std::printf("%d games%s, \"%s\" typed and deleted %d times (%zu keystrokes, %zu games "
                 "listed at the fewest):\n",
-                games, qPrintable(title), runs, all.ms.size(), fewest);
+                games, byPublisher ? " ordered by publisher" : "", qPrintable(title), runs,
+                all.ms.size(), fewest);
     line("every keystroke", all);
     line("first letter", first);
     line("last Backspace (every game)", last);
-    std::printf("Long input (the box took at most %d characters):\n", longInput.longest);
-    line("one-letter words typed", longInput.typed);
-    line("one-letter words deleted", longInput.deleted);
-    line("a 1 MB paste", longInput.paste);
-    line("Backspace after the paste", longInput.afterPaste);
+    if (!byPublisher) {
+        std::printf("Long input (the box took at most %d characters):\n", longInput.longest);
+        line("one-letter words typed", longInput.typed);
+        line("one-letter words deleted", longInput.deleted);
+        line("a 1 MB paste", longInput.paste);
+        line("Backspace after the paste", longInput.afterPaste);
+    }
     if (failures || prompts.unexpected) {
         std::fprintf(stderr,
                      "filter-bench: %d keystrokes did not leave the first match shown and "
@@ -218,7 +225,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     for (int games : sizes)
-        status |= measure(games, runs);
+        for (bool byPublisher : {false, true})
+            status |= measure(games, runs, byPublisher);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f on %d processors while measuring\n", load[0],

@@ -12,6 +12,8 @@
 //   Load_All   reloading every list of a started main window, in this process; median
 //   Put_Game   showing one game, in this process; median over 101 games spread over the list
 //   saving     inserting a game and finding its new ID, in this process; median of RUNS
+//   ordering   a click on the "Publisher" header of a freshly loaded list (either way in
+//              turn), in this process; median of RUNS
 //
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "BenchSupport.h"
@@ -87,7 +89,8 @@ std::optional<Start> startOnce(const QString& folder) {
 }
 
 struct Figures {
-    double startMs = 0, startCpuMs = 0, peakMiB = 0, loadAllMs = 0, putGameMs = -1, saveNewMs = -1;
+    double startMs = 0, startCpuMs = 0, peakMiB = 0, loadAllMs = 0, putGameMs = -1, saveNewMs = -1,
+           sortMs = -1;
     bool ok = true;
 };
 
@@ -148,8 +151,23 @@ Figures measure(const QString& folder, int runs) {
                 saves.push_back(t.nsecsElapsed() / 1e6);
             }
             f.saveNewMs = bench::median(saves);
+
+            // Ordering by publisher, as a click on the header does, on a list just loaded (so
+            // that nothing of an earlier ordering is reused).
+            std::vector<double> sorts;
+            for (int r = 0; r < runs; ++r) {
+                w.Load_All();
+                QElapsedTimer t;
+                t.start();
+                w.lvwGame()->sortByColumn(gamelist::GameListModel::Publisher,
+                                          r % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+                sorts.push_back(t.nsecsElapsed() / 1e6);
+            }
+            f.sortMs = bench::median(sorts);
+            w.lvwGame()->sortByColumn(gamelist::GameListModel::Title, Qt::AscendingOrder);
         }
         w.Form_Unload();
+        bench::forgetWindowSettings();
     }
     f.ok = f.ok && prompts.unexpected == 0;
     return f;
@@ -232,6 +250,8 @@ int main(int argc, char** argv) {
     row("Load_All (ms)", &Figures::loadAllMs, " %12.1f", true);
     row("Put_Game (ms)", &Figures::putGameMs, " %12.2f", false);
     row("saving a new game (ms)", &Figures::saveNewMs, " %12.1f", false);
+    row("ordering by publisher (ms)", &Figures::sortMs, " %12.1f", false,
+        "   target < 100 at 100000");
     // Wall times stretch when other work shares the processors; the CPU time does not.
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
                     bench::median(cpu));
     }
     main.Form_Unload();
+    bench::forgetWindowSettings();
     if (failures || prompts.unexpected) {
         std::fprintf(stderr, "search-bench: %d searches did not show a game\n", failures);
         return 1;
