@@ -15,14 +15,14 @@ class Database;
 struct GameFile {
     qint64 id = 0; // FileID; 0 for one not stored yet
     qint64 gameId = 0;
-    QString path;   // as the user's file system names it
-    QString member; // the file inside a zip archive; empty for a plain file
-    QString kind;   // TAP, TZX, SNA, Z80, SZX, DSK, TRD, SCL, ... of the file (or member)
-    qint64 size = -1; // bytes of the file (or member); -1 unknown
-    QString crc32;    // eight hex digits, lower case; empty unknown
-    QString sha1;     // forty hex digits, lower case; empty unknown
-    QString machine;  // "48K", "128K", ...; empty unknown
-    QString source;   // where it came from: kFromScan, kFromImport, kByHand
+    QString path;       // as the user's file system names it
+    QString member;     // the file inside a zip archive; empty for a plain file
+    QString kind;       // TAP, TZX, SNA, Z80, SZX, DSK, TRD, SCL, ... of the file (or member)
+    qint64 size = -1;   // bytes of the file (or member); -1 unknown
+    QString crc32;      // eight hex digits, lower case; empty unknown
+    QString sha1;       // forty hex digits, lower case; empty unknown
+    QString machine;    // "48K", "128K", ...; empty unknown
+    QString source;     // where it came from: kFromScan, kFromImport, kByHand
     QString identified; // the DAT entry's name when its contents were identified
 };
 

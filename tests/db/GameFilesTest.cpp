@@ -1,5 +1,5 @@
-#include "db/Database.h"
 #include "db/GameFiles.h"
+#include "db/Database.h"
 #include "support/TempProgram.h"
 
 #include <gtest/gtest.h>

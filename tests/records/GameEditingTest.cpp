@@ -357,7 +357,13 @@ TEST_F(Editing, EveryColumnComesFromItsOwnControl) {
 TEST_F(Editing, DeleteAsksThenRemovesTheGameButKeepsItsPokesAndPictures) {
     insertGame(program.db(), {.title = "Ant Attack"});
     const qint64 id = insertGame(program.db(), {.title = "Batty"});
-    insertGame(program.db(), {.title = "Cobra"});
+    const qint64 cobra = insertGame(program.db(), {.title = "Cobra"});
+    // The game's list of files goes with it (the files stay on the disk); another game's stays.
+    program.db().execute("INSERT INTO GameFiles (GameID, Path, Kind, Source) VALUES "
+                         "(?, '/games/Batty.tap', 'TAP', 'scan'), "
+                         "(?, '/games/Batty.zip', 'Z80', 'scan'), "
+                         "(?, '/games/Cobra.tap', 'TAP', 'hand')",
+                         {id, id, cobra});
     program.db().execute("INSERT INTO Pokes (PokeID, Poke, Description) VALUES (?, '34567,0', "
                          "'Infinite lives'), (?, '40000,201', 'No enemies')",
                          {id, id});
@@ -396,6 +402,8 @@ TEST_F(Editing, DeleteAsksThenRemovesTheGameButKeepsItsPokesAndPictures) {
     EXPECT_EQ(count("Game"), 2);
     EXPECT_EQ(count("Pokes"), 2);
     EXPECT_EQ(count("Pictures"), 1);
+    EXPECT_EQ(scalar(general::connection(), "SELECT group_concat(Path) FROM GameFiles").toString(),
+              "/games/Cobra.tap");
     ASSERT_EQ(games()->count(), 2);
     EXPECT_EQ(row(2)[0], "Cobra");
     EXPECT_EQ(w.iSelected_Item(), 0); // Cobra moved up into the place: it is not selected
