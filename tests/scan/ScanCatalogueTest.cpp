@@ -219,7 +219,7 @@ TEST_F(BusyCatalogue, StorageRefusingWritesStopsTheScanAndSaysWhy) {
         w->cmdAction[0]->click();
         db.execute(c.undo);
 
-        const auto& box = prompts.messages().back();
+        const auto box = prompts.messages().back();
         EXPECT_EQ(box.text, "Scan stopped: " + c.engineText);
         EXPECT_EQ(box.title, "Scan stopped");
         EXPECT_EQ(box.buttons, ui::Buttons::Ok);
@@ -344,7 +344,7 @@ TEST_F(ScanTest, NoScanStartsWhileAnImportWrites) {
     import->cmdAction[0]->click();
     ASSERT_TRUE(tried);
 
-    const auto& box = prompts.messages()[2];
+    const auto box = prompts.messages()[2];
     EXPECT_EQ(box.text, "Another window is writing to the catalogue (Convert Database: many.dat). "
                         "Please wait until it has finished.");
     EXPECT_EQ(box.title, kTitle);

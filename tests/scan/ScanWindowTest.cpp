@@ -310,7 +310,7 @@ TEST_F(ScanTest, AFolderWithoutGameFilesSaysSoAndWritesNothing) {
     prompts.ok();
     click(w, "cmdAction(0)");
     ASSERT_EQ(prompts.messages().size(), 2u);
-    const auto& box = prompts.messages()[1];
+    const auto box = prompts.messages()[1];
     EXPECT_EQ(box.text, "No game files found in this folder.");
     EXPECT_EQ(box.title, kTitle);
     EXPECT_EQ(box.buttons, ui::Buttons::Ok);

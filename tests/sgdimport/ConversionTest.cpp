@@ -299,7 +299,7 @@ TEST_F(ImportTest, StorageRefusingWritesStopsTheImportAndSaysWhy) {
         db().execute(c.undo);
 
         ASSERT_EQ(prompts.messages().size(), 2u);
-        const auto& box = prompts.messages()[1];
+        const auto box = prompts.messages()[1];
         EXPECT_EQ(box.text, "Import stopped: " + c.engineText);
         EXPECT_EQ(box.title, "Import stopped");
         EXPECT_EQ(box.buttons, ui::Buttons::Ok);

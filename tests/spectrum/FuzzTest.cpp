@@ -92,7 +92,28 @@ void forMutants(const std::vector<Fixture>& fixtures, int count, int threads,
         w.join();
 }
 
+// Built with the sanitizers, the helper runs several times slower than it does for a user: its
+// time limits grow with it, so that a slow mutant is not taken for a stuck one.
+class SanitizedTime {
+public:
+    SanitizedTime() : saved_(spectrum::screenLimits()) {
+#ifdef TAPEVAULT_SANITIZED
+        spectrum::ScreenLimits slower = saved_;
+        slower.milliseconds *= 6;
+        slower.processorSeconds *= 6;
+        spectrum::setScreenLimits(slower);
+#endif
+    }
+    ~SanitizedTime() {
+        spectrum::setScreenLimits(saved_);
+    }
+
+private:
+    spectrum::ScreenLimits saved_;
+};
+
 TEST(Fuzzing, LoadingScreensOfMutatedGameFiles) {
+    const SanitizedTime time;
     const QByteArray screen = patternScreen(7);
     const QByteArray tap = tapWithScreen(screen);
     const std::vector<Fixture> fixtures{
