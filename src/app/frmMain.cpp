@@ -187,13 +187,17 @@ bool frmMain::Upgrade_Database(int step) {
         db::applyUpgradeStep(general::connection(), step);
         return true;
     } catch (const db::DbError& e) {
-        prompts_.message(QStringLiteral("There was an error creating a table in the database. "
-                                        "Please send a bug report to the Author (%1). %2")
-                             .arg(QStringLiteral("support@tapevault.example"), e.description),
-                         QStringLiteral("Error upgrading database"), ui::Buttons::Ok,
-                         ui::Icon::Critical);
+        reportUpgradeError(e);
         return false;
     }
+}
+
+void frmMain::reportUpgradeError(const db::DbError& e) {
+    prompts_.message(QStringLiteral("There was an error creating a table in the database. "
+                                    "Please send a bug report to the Author (%1). %2")
+                         .arg(QStringLiteral("support@tapevault.example"), e.description),
+                     QStringLiteral("Error upgrading database"), ui::Buttons::Ok,
+                     ui::Icon::Critical);
 }
 
 void frmMain::cmdUpgrade_Click() {

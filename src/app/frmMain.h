@@ -12,6 +12,10 @@ class QPoint;
 class QPushButton;
 class QTabWidget;
 
+namespace db {
+class DbError;
+}
+
 namespace app {
 
 // The main window: the tab control with its eight pages, the title line, the record counter
@@ -33,6 +37,8 @@ public:
     void Load_Configuration();
     // Runs one upgrade step; shows its own box and returns false when a statement fails.
     bool Upgrade_Database(int step);
+    // The box of an upgrade step the engine refused.
+    void reportUpgradeError(const db::DbError& e);
 
     // shell::MainWindow.
     QWidget& widget() override { return *this; }

@@ -39,11 +39,7 @@ void frmMain::startUp() {
         try {
             db::upgradeToCurrent(general::connection());
         } catch (const db::DbError& e) {
-            prompts_.message(QStringLiteral("There was an error creating a table in the database. "
-                                            "Please send a bug report to the Author (%1). %2")
-                                 .arg(QStringLiteral("support@tapevault.example"), e.description),
-                             QStringLiteral("Error upgrading database"), ui::Buttons::Ok,
-                             ui::Icon::Critical);
+            reportUpgradeError(e);
         }
         step = db::Check_Version(general::connection());
     }

@@ -10,8 +10,8 @@
 namespace scan {
 
 // The kind in upper case ("TAP", "TZX", "Z80", "DSK"), from the extension after the last dot
-// of the name's last part (either slash separates parts, as in archive member names); empty
-// for a file that holds no Spectrum program.
+// of the file's own name (after the last slash of either kind, as archive member names have
+// them); empty for a file that holds no Spectrum program.
 QString spectrumKind(QStringView fileName);
 inline bool isSpectrumFile(QStringView fileName) {
     return !spectrumKind(fileName).isEmpty();
