@@ -173,68 +173,63 @@ bool GameDetailsPage::Save_Game(const QString& mode) {
         const int favourite = chkFavourite->isChecked() ? 1 : 0;
         const int rating = starRating->value();
 
+        // The columns Save writes, with their values, the same for a new game and a stored one.
+        const QStringList columns{"Game",
+                                  "Publisher",
+                                  "Author",
+                                  "Year",
+                                  "Price",
+                                  "CrashIssueCode",
+                                  "SinclairUserIssueCode",
+                                  "YourSinclairIssueCode",
+                                  "YourSpectrumIssueCode",
+                                  "Keys",
+                                  "JoystickCode",
+                                  "TypeCode",
+                                  "Notes",
+                                  "LanguageCode",
+                                  "CrashReview",
+                                  "SinclairUserReview",
+                                  "YourSinclairReview",
+                                  "YourSpectrumReview",
+                                  "Machine",
+                                  "Favourite",
+                                  "Rating"};
+        QVariantList values{T(txtGame),
+                            names[0].code,
+                            names[1].code,
+                            T(txtYear),
+                            T(txtPrice),
+                            crash,
+                            sinclairUser,
+                            yourSinclair,
+                            yourSpectrum,
+                            keys,
+                            joysticks,
+                            names[2].code,
+                            notes,
+                            names[3].code,
+                            T(r.txtCrashScore),
+                            T(r.txtSUScore),
+                            T(r.txtYSincScore),
+                            T(r.txtYSpecScore),
+                            machine,
+                            favourite,
+                            rating};
         if (insert) {
-            db.execute(QStringLiteral(
-                           "INSERT INTO Game (Game,Publisher,Author,Year,Price,CrashIssueCode,"
-                           "SinclairUserIssueCode,YourSinclairIssueCode,YourSpectrumIssueCode,Keys,"
-                           "JoystickCode,TypeCode,Notes,MultifacePokes,LanguageCode,CrashReview,"
-                           "SinclairUserReview,YourSpectrumReview,YourSinclairReview,Machine,"
-                           "Favourite,Rating) VALUES "
-                           "(?,?,?,?,?,?,?,?,?,?,?,?,?,'',?,?,?,?,?,?,?,?);"),
-                       {T(txtGame),
-                        names[0].code,
-                        names[1].code,
-                        T(txtYear),
-                        T(txtPrice),
-                        crash,
-                        sinclairUser,
-                        yourSinclair,
-                        yourSpectrum,
-                        keys,
-                        joysticks,
-                        names[2].code,
-                        notes,
-                        names[3].code,
-                        T(r.txtCrashScore),
-                        T(r.txtSUScore),
-                        T(r.txtYSpecScore),
-                        T(r.txtYSincScore),
-                        machine,
-                        favourite,
-                        rating});
+            // A new game starts without Multiface pokes.
+            db.execute(QStringLiteral("INSERT INTO Game (%1,MultifacePokes) VALUES (%2'');")
+                           .arg(columns.join(QLatin1Char(',')),
+                                QStringLiteral("?,").repeated(columns.size())),
+                       values);
             // Read at once: another program writing to the catalogue may add rows of its own
             // before the list item is made.
             insertedId_ = db.lastInsertId();
         } else {
-            db.execute(
-                QStringLiteral("UPDATE Game SET Game=?,Publisher=?,Author=?,Year=?,Price=?,"
-                               "CrashIssueCode=?,SinclairUserIssueCode=?,YourSinclairIssueCode=?,"
-                               "YourSpectrumIssueCode=?,Keys=?,JoystickCode=?,TypeCode=?,Notes=?,"
-                               "LanguageCode=?,CrashReview=?,SinclairUserReview=?,"
-                               "YourSinclairReview=?,YourSpectrumReview=?,Machine=?,Favourite=?,"
-                               "Rating=? WHERE ID=?;"),
-                {T(txtGame),
-                 names[0].code,
-                 names[1].code,
-                 T(txtYear),
-                 T(txtPrice),
-                 crash,
-                 sinclairUser,
-                 yourSinclair,
-                 yourSpectrum,
-                 keys,
-                 joysticks,
-                 names[2].code,
-                 notes,
-                 names[3].code,
-                 T(r.txtCrashScore),
-                 T(r.txtSUScore),
-                 T(r.txtYSincScore),
-                 T(r.txtYSpecScore),
-                 machine,
-                 favourite,
-                 rating,
-                 id});
+            values << id;
+            db.execute(QStringLiteral("UPDATE Game SET %1=? WHERE ID=?;")
+                           .arg(columns.join(QStringLiteral("=?,"))),
+                       values);
         }
         return true;
     } catch (const db::DbError& e) {
