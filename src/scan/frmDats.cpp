@@ -60,7 +60,7 @@ void frmDats::setFolder(const QString& path) {
 
 void frmDats::cmdStart_Click() {
     if (running()) return;
-    beginRun();
+    Run run(*this);
     logLine(QStringLiteral("Reading the DAT files in: ") + QDir::toNativeSeparators(folder));
     BuildHooks hooks;
     hooks.report = [this](const QString& line) { logLine(line); };
@@ -92,8 +92,6 @@ void frmDats::cmdStart_Click() {
                                      "identify files by them.")
                           .arg(index->size()));
     }
-    endRun();
-    flushLog();
 }
 
 } // namespace scan

@@ -138,9 +138,9 @@ void frmScan::cmdStart_Click() {
     if (prompts.message(QStringLiteral("Add the games of this folder to the catalogue?"), kTitle,
                         ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
         return;
-    beginRun();
     stoppedBy_.clear();
     {
+        Run run(*this);
         // What the scan found goes before the main window reloads.
         Scanner scanner(general::connection(), folder);
         // Files are identified by the user's DAT files once a folder of them was chosen.
@@ -160,7 +160,6 @@ void frmScan::cmdStart_Click() {
         scan(scanner);
         if (stoppedBy_.isEmpty()) stoppedBy_ = scanner.storageFailure();
     }
-    endRun();
     // The main window shows the new games and files (unless it closed the catalogue while
     // the scan ran, as it does when it closes).
     if ((counters_.added || counters_.updated) && general::connection().isOpen())

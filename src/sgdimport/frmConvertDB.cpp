@@ -1,9 +1,9 @@
 #include "sgdimport/frmConvertDB.h"
 
+#include "db/Database.h"
 #include "sgdimport/ViewFile.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
-#include "db/Database.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
@@ -173,18 +173,15 @@ void frmConvertDB::cmdStart_Click() {
                         ui::Buttons::YesNo, ui::Icon::Information) != ui::Answer::Yes)
         return;
     Reset_Statistics();
-    beginRun();
-    stopped_.clear();
-    openLogFile();
-    Add_Log_Line(QStringLiteral("Opening file: ") + filename);
-
     bool converted;
     {
+        Run run(*this);
+        stopped_.clear();
+        openLogFile();
+        Add_Log_Line(QStringLiteral("Opening file: ") + filename);
         db::BulkWrites bulk(general::connection());
         converted = Convert_File();
     }
-
-    endRun();
     closeLogFile();
     // The main window lists the games written, so that its list and its filter find them
     // (unless it closed the catalogue meanwhile, as it does when it closes).

@@ -4,14 +4,18 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <exception>
+#include <thread>
 
 namespace ui {
 
@@ -41,6 +45,30 @@ void LogModel::append(const QStringList& lines) {
     beginInsertRows({}, int(lines_.size()), int(lines_.size() + lines.size() - 1));
     lines_ << lines;
     endInsertRows();
+}
+
+// ---- What a job sends its window ----------------------------------------------------------
+
+void JobLink::log(const QString& line) {
+    QMutexLocker lock(&mutex_);
+    lines_ << line;
+}
+
+void JobLink::log(const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    QMutexLocker lock(&mutex_);
+    lines_ << lines;
+}
+
+void JobLink::progress(std::function<void()> show) {
+    QMutexLocker lock(&mutex_);
+    progress_ = std::move(show);
+}
+
+void JobLink::take(QStringList& lines, std::function<void()>& show) {
+    QMutexLocker lock(&mutex_);
+    lines.swap(lines_);
+    show.swap(progress_);
 }
 
 // ---- The window -------------------------------------------------------------------------
@@ -137,6 +165,41 @@ void ToolWindow::endRun() {
     cmdAction[0]->setEnabled(true);
     cmdAction[1]->setEnabled(true);
     if (cancel_ >= 0) cmdAction[size_t(cancel_)]->setEnabled(false);
+}
+
+void ToolWindow::runJob(const std::function<void(JobLink&)>& job) {
+    JobLink link;
+    link.cancelled_ = &cancelled_;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        try {
+            job(link);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    const auto deliver = [&] {
+        QStringList lines;
+        std::function<void()> show;
+        link.take(lines, show);
+        pending_ << lines;
+        flushLog();
+        if (show) show();
+    };
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, deliver);
+    tick.start(int(kRepaintMs));
+    // The loop ends when the job has; a quit meant for another loop does not end it early.
+    while (!done)
+        loop.exec();
+    worker.join();
+    tick.stop();
+    deliver();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ToolWindow::setModal(bool modal) {

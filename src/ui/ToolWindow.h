@@ -2,9 +2,12 @@
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <atomic>
+#include <functional>
 #include <initializer_list>
 
 class QGridLayout;
@@ -32,6 +35,29 @@ public:
 private:
     QString header_;
     QStringList lines_;
+};
+
+// What a job running on a thread of its own sees of its window: lines for the log, whether
+// Cancel was pressed, and the progress to show. Every call may come from the job's thread;
+// the window takes what was sent at its next repaint (every 50 ms), on its own thread.
+class JobLink {
+public:
+    void log(const QString& line);
+    void log(const QStringList& lines);
+    bool cancelled() const { return cancelled_ && cancelled_->load(std::memory_order_relaxed); }
+    // `show` runs on the window's thread at the next repaint; a newer call replaces one that
+    // has not run yet, so a job may report as often as it likes.
+    void progress(std::function<void()> show);
+
+private:
+    friend class ToolWindow;
+    // Moves what was sent into `lines` and `show`.
+    void take(QStringList& lines, std::function<void()>& show);
+
+    mutable QMutex mutex_;
+    QStringList lines_;
+    std::function<void()> progress_;
+    const std::atomic<bool>* cancelled_ = nullptr;
 };
 
 // The shape the program's long jobs over the catalogue share (the SGD import, the folder
@@ -70,10 +96,27 @@ protected:
     void setModalWhileRunning(bool modal) { modalWhileRunning_ = modal; }
 
     // ---- Running -----------------------------------------------------------------------
-    // Start and Exit off, Cancel on, closing refused; `cancelled()` false.
-    void beginRun();
-    void endRun();
+    // A run from its start to its end: Start and Exit off, Cancel on, closing refused and
+    // `cancelled()` false while it lives; the window back as it was when it goes, whichever
+    // way the job ends (an error thrown through it included).
+    class Run {
+    public:
+        explicit Run(ToolWindow& window) : window_(window) { window_.beginRun(); }
+        ~Run() { window_.endRun(); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        ToolWindow& window_;
+    };
     bool cancelled() const { return cancelled_; }
+
+    // Runs `job` on a thread of its own and returns when it has ended; meanwhile the window
+    // takes the job's log lines and progress and stays responsive (Cancel works; nothing else
+    // of the program takes input while it is modal). Call it inside a Run. An error the job
+    // throws is thrown again here, on the window's thread. The job must not touch widgets or
+    // the program's own connection: it opens one of its own.
+    void runJob(const std::function<void(JobLink&)>& job);
 
     // Adds a line; the view takes the waiting lines and the window repaints at most every
     // 50 ms, letting pending events in (a click on Cancel), so a long job stays cheap.
@@ -96,10 +139,13 @@ private:
     QStringList pending_;
     QGroupBox* statistics_ = nullptr;
     QGridLayout* statisticsGrid_ = nullptr;
+    void beginRun();
+    void endRun();
+
     int cancel_ = -1;
     bool modalWhileRunning_ = false;
     bool running_ = false;
-    bool cancelled_ = false;
+    std::atomic<bool> cancelled_ = false;
     QElapsedTimer sinceRepaint_;
 };
 
