@@ -1,6 +1,7 @@
 # The libraries link in plain dependency order: each names exactly the libraries it uses, all
 # of them below it, so there are no cycles and no library is scanned twice. From the bottom:
 #   db, ui, spectrum, sgd_format        the catalogue, the dialogs' door, file formats
+#   files                               the program's own files in its data folder
 #   collection, scan_core               files known by their contents; the folder scan's
 #                                       names and plan (no widgets, in src/scan)
 #   shell                               the main window's interface (shell::MainWindow),

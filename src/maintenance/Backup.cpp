@@ -28,8 +28,10 @@ QString UtilitiesPage::backupPath() {
 }
 
 bool UtilitiesPage::Backup_Exists() {
+    // Only a regular file of its own is a backup: a link in its place is replaced, never
+    // followed.
     struct stat st {};
-    if (::stat(QFile::encodeName(backupPath()).constData(), &st) == 0) return S_ISREG(st.st_mode);
+    if (::lstat(QFile::encodeName(backupPath()).constData(), &st) == 0) return S_ISREG(st.st_mode);
     const std::error_code ec(errno, std::generic_category());
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
         return false;

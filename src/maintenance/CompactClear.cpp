@@ -2,6 +2,7 @@
 #include "maintenance/UtilitiesPage.h"
 
 #include "db/Database.h"
+#include "files/OwnFile.h"
 #include "maintenance/FileOps.h"
 #include "shell/General.h"
 #include "shell/MainWindow.h"
@@ -25,9 +26,17 @@ void UtilitiesPage::cmdCompact_Click() {
     ui::Prompts& prompts = main_.prompts();
     const QString database = general::databasePath();
     const QString compact = general::compactPath();
+    db::Database& connection = general::connection();
+    // A link or special file in its place is not: it goes, and is never written through.
+    if (std::error_code ec = files::removeIfNotRegular(compact)) {
+        prompts.message(QStringLiteral("There was an error Compacting and Repairing the "
+                                       "database. ") +
+                            describe(ec),
+                        QStringLiteral("Error"), ui::Buttons::Ok, ui::Icon::Critical);
+        return;
+    }
     // A file of that name from before is the user's: never removed here.
     const bool compactWasThere = pathTaken(compact);
-    db::Database& connection = general::connection();
     try {
         connection.close();
         // The compacted file starts private and takes the catalogue's permissions (and owner)

@@ -1,5 +1,7 @@
 #include "maintenance/FileOps.h"
 
+#include "files/OwnFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -43,14 +45,18 @@ std::error_code syncFolderOf(const QString& path) {
     return dir.release();
 }
 
+// Flushes the regular file at `path` (never a link, never a FIFO waited on).
 std::error_code syncFile(const QString& path) {
-    Fd f{::open(native(path).constData(), O_RDONLY | O_CLOEXEC)};
+    Fd f{::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     if (f.fd < 0) return lastError();
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) return lastError();
+    if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
     if (::fsync(f.fd) != 0) return lastError();
     return f.release();
 }
 
-std::error_code copyInto(int in, int out) {
+std::error_code copyInto(int in, files::NewFile& out) {
     char buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -59,70 +65,22 @@ std::error_code copyInto(int in, int out) {
             return lastError();
         }
         if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out, buffer + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return lastError();
-            }
-            done += w;
-        }
+        if (std::error_code ec = out.write(QByteArrayView(buffer, n))) return ec;
     }
-    if (::fsync(out) != 0) return lastError();
     return {};
-}
-
-// The temporary file of a copy into `to`: its name with a dot and six random letters or
-// digits, as mkstemp makes it.
-QByteArray temporaryTemplate(const QString& to) {
-    return native(to) + ".XXXXXX";
-}
-
-bool isTemporaryName(const QString& name, const QString& targetName) {
-    if (name.size() != targetName.size() + 7 || !name.startsWith(targetName + QLatin1Char('.')))
-        return false;
-    for (QChar c : QStringView(name).sliced(targetName.size() + 1))
-        if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
-    return true;
 }
 
 } // namespace
 
-void removeLeftoverTemporaries(const QString& to) {
-    const QFileInfo target(to);
-    const QDir folder = target.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isTemporaryName(name, target.fileName())) continue;
-        const QByteArray path = native(folder.filePath(name));
-        // Only a file this program left: a plain file of this user that never got the final
-        // permissions a finished copy gets (mkstemp creates it readable by its owner only).
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0600) continue;
-        ::unlink(path.constData());
-    }
-}
-
 std::error_code replaceWithCopy(const QString& from, const QString& to) {
-    removeLeftoverTemporaries(to);
     Fd in{::open(native(from).constData(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) return lastError();
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return lastError();
 
-    QByteArray temp = temporaryTemplate(to);
-    Fd out{::mkstemp(temp.data())};
-    if (out.fd < 0) return lastError();
-    std::error_code ec = copyInto(in.fd, out.fd);
-    if (!ec && ::fchmod(out.fd, st.st_mode & 0777) != 0) ec = lastError();
-    if (!ec) ec = out.release();
-    if (!ec && ::rename(temp.constData(), native(to).constData()) != 0) ec = lastError();
-    if (ec) {
-        ::unlink(temp.constData());
-        return ec;
-    }
-    syncFolderOf(to); // the rename is done; a failed folder flush changes nothing for the user
-    return {};
+    files::NewFile out(to);
+    if (std::error_code ec = copyInto(in.fd, out)) return ec;
+    return out.commit(st.st_mode & 0777);
 }
 
 namespace {
@@ -151,7 +109,8 @@ std::error_code engineError(sqlite3* handle, int rc) {
 // Copies every page of the database open on `source` into the empty file `path`.
 std::error_code copyPages(sqlite3* source, const QByteArray& path) {
     sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     // The copy is written once and renamed into place when complete: it needs no journal.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(dest, "PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
@@ -173,27 +132,18 @@ std::error_code copyPages(sqlite3* source, const QByteArray& path) {
 } // namespace
 
 std::error_code backupInto(sqlite3* source, const QString& to) {
-    removeLeftoverTemporaries(to);
     // The copy gets the permissions of the catalogue it copies.
     mode_t mode = 0644;
     struct stat st {};
     if (const char* file = sqlite3_db_filename(source, "main"); file && ::stat(file, &st) == 0)
         mode = st.st_mode & 0777;
 
-    QByteArray temp = temporaryTemplate(to);
-    Fd out{::mkstemp(temp.data())};
-    if (out.fd < 0) return lastError();
-    std::error_code ec = out.release(); // the engine writes it by name
-    if (!ec) ec = copyPages(source, temp);
-    if (!ec) ec = syncFile(QFile::decodeName(temp));
-    if (!ec && ::chmod(temp.constData(), mode) != 0) ec = lastError();
-    if (!ec && ::rename(temp.constData(), native(to).constData()) != 0) ec = lastError();
-    if (ec) {
-        ::unlink(temp.constData());
-        return ec;
-    }
-    syncFolderOf(to);
-    return {};
+    files::NewFile out(to);
+    if (out.error()) return out.error();
+    // The engine writes the new file by its name; it is flushed and renamed into place only
+    // if that name still leads to it.
+    if (std::error_code ec = copyPages(source, out.nativePath())) return ec;
+    return out.commit(mode);
 }
 
 std::error_code replaceByRename(const QString& from, const QString& to) {
@@ -213,7 +163,7 @@ std::error_code createPrivateFile(const QString& path) {
 std::error_code takePermissions(const QString& from, const QString& to) {
     struct stat st {};
     if (::stat(native(from).constData(), &st) != 0) return lastError();
-    Fd f{::open(native(to).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    Fd f{::open(native(to).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     if (f.fd < 0) return lastError();
     // Owner first: a change of owner may clear mode bits that the chmod then sets.
     if (::fchown(f.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return lastError();

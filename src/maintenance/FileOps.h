@@ -6,7 +6,8 @@
 struct sqlite3;
 
 // File steps of backup and compaction that must never leave a half-written file under a
-// name the user relies on: a copy is complete on disk before it is renamed into place.
+// name the user relies on: a copy is complete on disk before it is renamed into place. What
+// held the name before (a link among others) is replaced, never written through.
 namespace maintenance {
 
 // Copies `from` into a new temporary file in the folder of `to`, flushes it to disk and
@@ -20,10 +21,6 @@ std::error_code replaceWithCopy(const QString& from, const QString& to);
 // it was and no temporary file is left. Leftovers of earlier interrupted copies are removed
 // first.
 std::error_code backupInto(sqlite3* source, const QString& to);
-
-// Removes temporary files that an interrupted copy into `to` left beside it (a killed
-// program never gets to remove them itself).
-void removeLeftoverTemporaries(const QString& to);
 
 // Flushes `from` to disk and renames it over `to` (same folder), replacing it in one step.
 std::error_code replaceByRename(const QString& from, const QString& to);

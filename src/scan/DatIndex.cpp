@@ -8,19 +8,21 @@
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace scan {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool isDatName(const std::string& name) {
+bool isDatName(const QByteArray& name) {
     if (name.size() < 5 || name.front() == '.') return false;
-    const QString ext = QString::fromLatin1(name.substr(name.size() - 4)).toLower();
-    return ext == QLatin1String(".dat") || ext == QLatin1String(".xml");
+    const QByteArray ext = name.right(4).toLower();
+    return ext == ".dat" || ext == ".xml";
 }
 
 QString normalFolder(const QString& folder) {
@@ -37,26 +39,74 @@ constexpr qint64 kMaxNameBytes = 256 * 1024 * 1024;
 
 } // namespace
 
-std::vector<DatFileStamp> findDatFiles(const QString& folder) {
+namespace {
+
+struct FolderWalk {
+    std::vector<DatFileStamp>& found;
+    QStringList* errors;
+    std::vector<QByteArray> pending; // folders still to read
+
+    void error(const QByteArray& folder, int err) {
+        if (errors)
+            *errors << QStringLiteral("Could not read folder: %1 (%2)")
+                           .arg(QFile::decodeName(folder),
+                                QString::fromStdString(std::generic_category().message(err)));
+    }
+
+    // Reads one folder whole and closes it before any folder below it is opened, so that a
+    // deep tree never holds more than one descriptor.
+    void read(const QByteArray& folder, bool top) {
+        // The chosen folder may be a link to one; a folder below is never entered through one.
+        const int fd =
+            ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW));
+        DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!dir) {
+            error(folder, errno);
+            if (fd >= 0) ::close(fd);
+            return;
+        }
+        const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) {
+                if (errno != 0) error(folder, errno);
+                break;
+            }
+            const QByteArray name(entry->d_name);
+            // Hidden names (and "." and "..") are passed over.
+            if (name.isEmpty() || name.front() == '.') continue;
+            const QByteArray path = prefix + name;
+            unsigned char type = entry->d_type;
+            struct stat st {};
+            if (type == DT_UNKNOWN &&
+                ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            if (type == DT_DIR) {
+                pending.push_back(path);
+                continue;
+            }
+            if (!isDatName(name)) continue;
+            // A link to a DAT file counts; a link that leads nowhere is not a file.
+            if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            found.push_back({path, qint64(st.st_size),
+                             qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec});
+        }
+        ::closedir(dir);
+    }
+};
+
+} // namespace
+
+std::vector<DatFileStamp> findDatFiles(const QString& folder, QStringList* errors) {
     std::vector<DatFileStamp> out;
     if (folder.isEmpty()) return out;
-    std::error_code ec;
-    const fs::path root(QFile::encodeName(folder).toStdString());
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        // The iterator does not step into linked folders; hidden ones are skipped here.
-        if (it->is_directory(typeError)) {
-            if (!name.empty() && name.front() == '.') it.disable_recursion_pending();
-            continue;
-        }
-        if (!isDatName(name)) continue;
-        const std::string& path = it->path().native();
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out.push_back({QByteArray::fromStdString(path), qint64(st.st_size),
-                       qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec});
+    FolderWalk walk{out, errors, {}};
+    walk.read(QFile::encodeName(folder), true);
+    while (!walk.pending.empty()) {
+        const QByteArray next = std::move(walk.pending.back());
+        walk.pending.pop_back();
+        walk.read(next, false);
     }
     std::sort(out.begin(), out.end(),
               [](const DatFileStamp& a, const DatFileStamp& b) { return a.path < b.path; });
@@ -72,7 +122,11 @@ public:
     }
 
     std::optional<DatIndex> run() {
-        index_.stamps_ = findDatFiles(index_.folder_);
+        QStringList walkErrors;
+        index_.stamps_ = findDatFiles(index_.folder_, &walkErrors);
+        for (const QString& line : walkErrors)
+            report(line);
+        if (!walkErrors.isEmpty()) index_.complete_ = false;
         if (index_.stamps_.size() > size_t(DatIndex::kMaxDatFiles)) {
             report(QStringLiteral("Only the first %1 of the %2 DAT files are read.")
                        .arg(DatIndex::kMaxDatFiles)
@@ -113,9 +167,11 @@ private:
         const size_t entriesBefore = index_.entries_.size();
         const qsizetype namesBefore = index_.names_.size();
         lastGame_.clear();
-        const DatRead read = readDat(path, [this](const DatRom& rom) { return add(rom); });
+        const DatRead read = readDat(
+            path, [this](const DatRom& rom) { return add(rom); }, [this] { return keepGoing(); });
         summary_.passedOver += read.skipped;
         if (read.status == DatRead::Status::Refused) {
+            if (read.unreadable) index_.complete_ = false;
             // A damaged file gives nothing, not the part before the fault.
             index_.entries_.resize(entriesBefore);
             index_.names_.truncate(namesBefore);
@@ -127,10 +183,6 @@ private:
     }
 
     bool add(const DatRom& rom) {
-        if (++sinceAsked_ == 1024) {
-            sinceAsked_ = 0;
-            if (!keepGoing()) return false;
-        }
         if (rom.size > quint64(spectrum::kMaxUnpacked) || !isSpectrumFile(rom.rom)) {
             ++summary_.passedOver;
             return true;
@@ -176,7 +228,6 @@ private:
     QString lastGame_;
     quint32 lastGameAt_ = 0;
     quint16 dat_ = 0;
-    int sinceAsked_ = 0;
     bool full_ = false;
     bool cancelled_ = false;
 };
@@ -190,7 +241,9 @@ std::optional<DatIndex> DatIndex::build(const QString& folder, const BuildHooks&
 }
 
 bool DatIndex::isCurrent(const QString& folder) const {
-    return normalFolder(folder) == folder_ && findDatFiles(folder_) == stamps_;
+    if (normalFolder(folder) != folder_) return false;
+    QStringList errors;
+    return findDatFiles(folder_, &errors) == stamps_ && errors.isEmpty();
 }
 
 void DatIndex::sortEntries() {
@@ -247,6 +300,13 @@ std::optional<DatIndex> openDatIndex(const QString& folder, const QString& index
     }
     std::optional<DatIndex> built = DatIndex::build(folder, hooks, summary);
     if (!built) return std::nullopt;
+    if (!built->isComplete()) {
+        // Kept only for this use: saved, it would pass for current with DAT files missing.
+        if (hooks.report)
+            hooks.report(QStringLiteral("Not every DAT file could be read; the index is built "
+                                        "again next time."));
+        return built;
+    }
     QString error;
     if (!built->save(indexFile, &error) && hooks.report)
         hooks.report(QStringLiteral("The index of the DAT files could not be saved in %1: %2")

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -25,8 +26,9 @@ struct DatFileStamp {
 // The DAT files (*.dat and *.xml in any letter case) in `folder` and every folder below it,
 // in path order. A release of DAT files comes as folders of them, and collectors pick the
 // top one. Hidden names are passed over; links to folders are not followed, so there are no
-// loops.
-std::vector<DatFileStamp> findDatFiles(const QString& folder);
+// loops. A folder that cannot be read is passed over and said in `errors` (one line each):
+// the list is then not the whole folder's.
+std::vector<DatFileStamp> findDatFiles(const QString& folder, QStringList* errors = nullptr);
 
 // What a file was identified as.
 struct Identified {
@@ -43,7 +45,7 @@ struct BuildHooks {
     std::function<void(int done, int total, const QString& path)> progress;
     // Asked often; false cancels the build.
     std::function<bool()> keepGoing;
-    // A line for the log: a DAT file not read and why, or a bound reached.
+    // A line for the log: a DAT file or folder not read and why, or a bound reached.
     std::function<void(const QString& line)> report;
 };
 
@@ -66,18 +68,24 @@ public:
 
     DatIndex() = default;
 
-    // Reads every DAT file of `folder`; nothing when cancelled.
+    // Reads every DAT file of `folder`; nothing when cancelled. The index is incomplete when
+    // a folder or a DAT file could not be read (as against refused for what it holds).
     static std::optional<DatIndex> build(const QString& folder, const BuildHooks& hooks = {},
                                          BuildSummary* summary = nullptr);
 
     // The index saved in `indexFile`; nothing when it is missing, damaged or not an index
     // file of this program (every part is checked before it is used).
     static std::optional<DatIndex> load(const QString& indexFile);
-    // Writes the index to `indexFile` (replaced whole, never left half-written).
+    // Writes the index to `indexFile` (replaced whole, never left half-written, never written
+    // through a link). An incomplete index is never saved.
     bool save(const QString& indexFile, QString* error = nullptr) const;
 
-    // True when the index was built from `folder` as its DAT files are now.
+    // True when the index was built from `folder` as its DAT files are now, and every folder
+    // below it can be read.
     bool isCurrent(const QString& folder) const;
+    // False when some DAT files were missed for a reason that may pass (a folder or file that
+    // could not be read): such an index is used, but built again next time.
+    bool isComplete() const { return complete_; }
 
     const QString& folder() const { return folder_; }
     const std::vector<DatFileStamp>& datFiles() const { return stamps_; }
@@ -118,11 +126,13 @@ private:
     std::vector<QString> datNames_;
     std::vector<Entry> entries_; // by size and CRC32, then in the order the DAT files list them
     QByteArray names_;           // each name: two bytes of length (little-endian) and its UTF-8
+    bool complete_ = true;
 };
 
 // The index of `folder`: the one saved in `indexFile` when it is current, otherwise built
-// afresh and saved there (a failure to save is reported; the index is still returned).
-// Nothing when the build is cancelled.
+// afresh and saved there (a failure to save is reported; the index is still returned; an
+// incomplete one is reported and not saved, so it is built again next time). Nothing when the
+// build is cancelled. Any thread may call it.
 std::optional<DatIndex> openDatIndex(const QString& folder, const QString& indexFile,
                                      const BuildHooks& hooks = {}, BuildSummary* summary = nullptr);
 

@@ -3,11 +3,10 @@
 // little-endian. A file that fails any check is not used, and the index is built again.
 #include "scan/DatIndex.h"
 
-#include "spectrum/UserFile.h"
+#include "files/OwnFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 
@@ -80,6 +79,10 @@ private:
 } // namespace
 
 bool DatIndex::save(const QString& indexFile, QString* error) const {
+    if (!complete_) {
+        if (error) *error = QStringLiteral("the index misses DAT files that could not be read");
+        return false;
+    }
     Out out;
     out.data.reserve(qsizetype(entries_.size()) * kEntryBytes + names_.size() + 4096);
     out.data.append(kMark, sizeof kMark);
@@ -108,26 +111,25 @@ bool DatIndex::save(const QString& indexFile, QString* error) const {
     qToLittleEndian(crc32Of(QByteArrayView(out.data).sliced(kHeaderBytes)), out.data.data() + 20);
 
     QDir().mkpath(QFileInfo(indexFile).absolutePath());
-    QSaveFile file(indexFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.data) != out.data.size() ||
-        !file.commit()) {
-        if (error) *error = file.errorString();
+    if (const std::error_code ec = files::writeOwnFile(indexFile, out.data)) {
+        if (error) *error = files::describe(ec);
         return false;
     }
     return true;
 }
 
 std::optional<DatIndex> DatIndex::load(const QString& indexFile) {
-    const spectrum::UserFile file = spectrum::readUserFile(indexFile, kMaxIndexBytes);
-    if (!file || file.data.size() < kHeaderBytes ||
-        std::memcmp(file.data.constData(), kMark, sizeof kMark) != 0)
+    // Only the program's own file: a link in its place is never followed.
+    QByteArray data;
+    if (files::readOwnFile(indexFile, kMaxIndexBytes, data) || data.size() < kHeaderBytes ||
+        std::memcmp(data.constData(), kMark, sizeof kMark) != 0)
         return std::nullopt;
-    In head(file.data, sizeof kMark);
+    In head(data, sizeof kMark);
     if (head.number<quint32>() != kFormat ||
-        head.number<quint32>() != crc32Of(QByteArrayView(file.data).sliced(kHeaderBytes)))
+        head.number<quint32>() != crc32Of(QByteArrayView(data).sliced(kHeaderBytes)))
         return std::nullopt;
 
-    In in(file.data, kHeaderBytes);
+    In in(data, kHeaderBytes);
     DatIndex index;
     index.folder_ = QString::fromUtf8(in.bytes(kMaxPathBytes));
     const quint32 dats = in.number<quint32>();

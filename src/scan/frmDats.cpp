@@ -5,11 +5,13 @@
 #include "shell/MainWindow.h"
 #include "ui/Prompts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace scan {
 
@@ -38,6 +40,13 @@ frmDats* datsWindow(shell::MainWindow& main) {
 
 frmDats::frmDats(shell::MainWindow& main, const QString& path)
     : ui::ToolWindow(&main.widget(), QStringLiteral("frmDats")), main_(main) {
+    prgDats = new QProgressBar(this);
+    prgDats->setObjectName(QStringLiteral("prgDats"));
+    prgDats->setRange(0, 1);
+    prgDats->setValue(0);
+    prgDats->setFormat(QStringLiteral("%v of %m DAT files"));
+    prgDats->setTextVisible(false); // until there are DAT files to count
+    mainLayout()->addWidget(prgDats);
     lvwDats = addLog(QStringLiteral("lvwDats"), QString());
     lvwDats->setMinimumSize(560, 240);
     addStatistics();
@@ -62,36 +71,58 @@ void frmDats::cmdStart_Click() {
     if (running()) return;
     Run run(*this);
     logLine(QStringLiteral("Reading the DAT files in: ") + QDir::toNativeSeparators(folder));
-    BuildHooks hooks;
-    hooks.report = [this](const QString& line) { logLine(line); };
-    hooks.progress = [this](int done, int total, const QString&) {
-        lblFiles->setText(QStringLiteral("DAT files: %1 of %2").arg(done).arg(total));
-        if (repaintDue()) QCoreApplication::processEvents();
-    };
-    hooks.keepGoing = [this] {
-        if (repaintDue()) QCoreApplication::processEvents();
-        return !cancelled();
-    };
+    prgDats->setTextVisible(false);
+    prgDats->setRange(0, 0); // busy until the DAT files are counted
+    const QString chosen = folder;
+    const QString indexFile = datIndexFile();
     BuildSummary summary;
-    const std::optional<DatIndex> index = openDatIndex(folder, datIndexFile(), hooks, &summary);
+    std::optional<DatIndex> index;
+    runJob([&](ui::JobLink& link) {
+        BuildHooks hooks;
+        hooks.report = [&link](const QString& line) { link.log(line); };
+        hooks.progress = [&link, this](int done, int total, const QString&) {
+            link.progress([this, done, total] { showProgress(done, total); });
+        };
+        hooks.keepGoing = [&link] { return !link.cancelled(); };
+        index = openDatIndex(chosen, indexFile, hooks, &summary);
+    });
+    showResult(index, summary);
+}
+
+void frmDats::showProgress(int done, int total) {
+    lblFiles->setText(QStringLiteral("DAT files: %1 of %2").arg(done).arg(total));
+    prgDats->setRange(0, std::max(total, 1));
+    prgDats->setValue(done);
+    prgDats->setTextVisible(total > 0);
+}
+
+void frmDats::showResult(const std::optional<DatIndex>& index, const BuildSummary& summary) {
     if (!index) {
+        prgDats->setRange(0, 1);
+        prgDats->setValue(0);
+        prgDats->setTextVisible(false);
         logLine(QStringLiteral("Cancelled; the DAT files chosen before are used as they were."));
-    } else if (index->datFiles().empty()) {
-        logLine(QStringLiteral("No DAT files (.dat or .xml) were found in this folder."));
-    } else {
-        lblFiles->setText(QStringLiteral("DAT files: %1").arg(summary.datFiles));
-        lblRefused->setText(QStringLiteral("Not read: %1").arg(summary.refused));
-        lblEntries->setText(QStringLiteral("Files listed: %1").arg(index->size()));
-        lblPassedOver->setText(QStringLiteral("Passed over: %1").arg(summary.passedOver));
-        if (!setDatFolder(folder))
-            logLine(QStringLiteral("The folder could not be kept for later scans."));
-        logLine(summary.rebuilt
-                    ? QStringLiteral("Finished. %1 files listed; scans identify files by them.")
-                          .arg(index->size())
-                    : QStringLiteral("The DAT files have not changed: %1 files listed; scans "
-                                     "identify files by them.")
-                          .arg(index->size()));
+        return;
     }
+    prgDats->setRange(0, std::max(summary.datFiles, 1));
+    prgDats->setValue(summary.datFiles);
+    prgDats->setTextVisible(summary.datFiles > 0);
+    if (index->datFiles().empty()) {
+        logLine(QStringLiteral("No DAT files (.dat or .xml) were found in this folder."));
+        return;
+    }
+    lblFiles->setText(QStringLiteral("DAT files: %1").arg(summary.datFiles));
+    lblRefused->setText(QStringLiteral("Not read: %1").arg(summary.refused));
+    lblEntries->setText(QStringLiteral("Files listed: %1").arg(index->size()));
+    lblPassedOver->setText(QStringLiteral("Passed over: %1").arg(summary.passedOver));
+    if (!setDatFolder(folder))
+        logLine(QStringLiteral("The folder could not be kept for later scans."));
+    logLine(summary.rebuilt
+                ? QStringLiteral("Finished. %1 files listed; scans identify files by them.")
+                      .arg(index->size())
+                : QStringLiteral("The DAT files have not changed: %1 files listed; scans "
+                                 "identify files by them.")
+                      .arg(index->size()));
 }
 
 } // namespace scan

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "scan/DatIndex.h"
 #include "ui/ToolWindow.h"
 
 #include <QString>
+#include <optional>
 
 class QLabel;
+class QProgressBar;
 class QTreeView;
 
 namespace shell {
@@ -22,7 +25,9 @@ class frmDats;
 frmDats* datsWindow(shell::MainWindow& main);
 
 // Reads the DAT files of a folder into the index the folder scan identifies files by, and keeps
-// the folder: later scans build the index again by themselves when the DAT files change.
+// the folder: later scans build the index again by themselves when the DAT files change. The
+// index is built on a thread of its own: the window shows how far it has got, and Cancel stops
+// it.
 class frmDats : public ui::ToolWindow {
     Q_OBJECT
 public:
@@ -31,6 +36,7 @@ public:
     QString folder;
     void setFolder(const QString& path);
 
+    QProgressBar* prgDats = nullptr;
     QTreeView* lvwDats = nullptr;
     QLabel* lblFiles = nullptr;
     QLabel* lblEntries = nullptr;
@@ -41,6 +47,9 @@ public:
     void cmdStart_Click();
 
 private:
+    void showProgress(int done, int total);
+    void showResult(const std::optional<DatIndex>& index, const BuildSummary& summary);
+
     shell::MainWindow& main_;
 };
 

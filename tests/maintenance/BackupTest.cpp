@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,6 +274,42 @@ TEST_F(Backup, OtherCopyFailureGivesTheBackupNotCreatedBox) {
     EXPECT_EQ(strayFiles(program.folder()), QStringList());
     ASSERT_TRUE(general::connection().isOpen());
     EXPECT_EQ(gamesNow(), 1);
+}
+
+// The backup is the program's own file: a link or special file in its place is not a backup,
+// and the new one replaces it without writing through it.
+TEST_F(Backup, ALinkOrFifoInPlaceOfTheBackupIsReplaced) {
+    insertGame(program.db(), {.title = "Jetpac"});
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone else's");
+    }
+    const QByteArray native = QFile::encodeName(backup());
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a link to a file", [&] { ASSERT_TRUE(QFile::link(victim, backup())); }},
+        {"a link to nothing",
+         [&] { ASSERT_EQ(::symlink("/nonexistent/backup", native.constData()), 0); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0644), 0); }},
+    };
+    app::frmMain& w = startMain();
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        make();
+        click(&w, "cmdBackup");
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_TRUE(QFileInfo(backup()).isFile());
+        EXPECT_FALSE(QFileInfo(backup()).isSymLink());
+        EXPECT_EQ(gamesIn(backup()), 1);
+        ASSERT_TRUE(QFile::remove(backup()));
+    }
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "someone else's");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"victim"});
+    EXPECT_EQ(strayFiles(program.folder()), QStringList());
 }
 
 } // namespace

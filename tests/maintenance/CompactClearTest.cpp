@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +125,42 @@ TEST_F(Repair, LeftoverCompactFileChangesNothing) {
     QFile again(program.file("compact.mdb"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), "from an earlier run");
+}
+
+// A link or special file in the compacted file's place is not the user's file: it is replaced,
+// never written through.
+TEST_F(Repair, ALinkOrFifoInPlaceOfTheCompactedFileIsReplaced) {
+    insertGame(program.db(), {.title = "Jetpac"});
+    program.closeDb();
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone else's");
+    }
+    const QString compact = program.file("compact.mdb");
+    const QByteArray native = QFile::encodeName(compact);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a link to a file", [&] { ASSERT_TRUE(QFile::link(victim, compact)); }},
+        {"a link to nothing",
+         [&] { ASSERT_EQ(::symlink("/nonexistent/compact.mdb", native.constData()), 0); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0644), 0); }},
+    };
+    app::frmMain& w = startMain();
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        make();
+        prompts.ok();
+        click(&w, "cmdCompact");
+        EXPECT_EQ(prompts.last().text, "Database compacted and repaired.");
+        EXPECT_FALSE(QFileInfo::exists(compact) || QFileInfo(compact).isSymLink());
+        ASSERT_TRUE(general::connection().isOpen());
+        EXPECT_EQ(count("SELECT count(*) FROM Game"), 1);
+    }
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "someone else's");
 }
 
 TEST_F(Repair, KeepsTheCataloguesPermissionsAndOwner) {

@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace scan;
@@ -49,6 +52,10 @@ protected:
     }
     QString datFolder() const { return dir.filePath(QStringLiteral("dats")); }
     QString indexFile() const { return dir.filePath(QStringLiteral("data/dats.index")); }
+    QByteArray indexBytes() const {
+        QFile file(indexFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
 
     QStringList reports;
     BuildHooks hooks{{}, {}, [this](const QString& line) { reports << line; }};
@@ -304,6 +311,191 @@ TEST_F(DatIndexTest, ProgressAndCancel) {
     EXPECT_TRUE(openDatIndex(datFolder(), indexFile(), cancelling));
     EXPECT_EQ(seen.size(), 5);
     EXPECT_EQ(seen.last(), "4/4 (end)");
+}
+
+TEST_F(DatIndexTest, HostileDatFilesAreNamedInTheLogAndTheRestIsIndexed) {
+    QByteArray nested = "<datafile><header><name>";
+    for (int i = 0; i < 1000; ++i)
+        nested += "<b>";
+    write("Nested.dat", nested);
+    write("Entities.xml", "<!DOCTYPE datafile [<!ENTITY e \"" + QByteArray(4000, 'e') +
+                              "\">]><datafile><game name=\"&e;&e;&e;\"/></datafile>");
+    BuildSummary summary;
+    const std::optional<DatIndex> index = openDatIndex(datFolder(), indexFile(), hooks, &summary);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(gameOf(identifyData(*index, kFirelord)), "Firelord (1986)(Hewson Consultants)[a]");
+    EXPECT_EQ(summary.refused, 3);
+    EXPECT_EQ(reports, QStringList({
+                           datFolder() + "/Entities.xml is not read (it declares a DTD of its "
+                                         "own, which DAT files do not use)",
+                           datFolder() + "/GAMES.DAT is not a DAT file (line 1: Start tag "
+                                         "expected.)",
+                           datFolder() + "/Nested.dat is not read (its elements nest more than "
+                                         "64 deep, line 1)",
+                       }));
+    // What such a file holds does not change by itself: the index is kept, and current.
+    EXPECT_TRUE(DatIndex::load(indexFile())->isCurrent(datFolder()));
+}
+
+// Makes `levels` folders, each inside the last, under `parent`, with long names, and a DAT file
+// in the deepest: together their path is longer than any the system takes.
+void makeTooDeep(const QString& parent, int levels, const QByteArray& dat) {
+    int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const QByteArray name(250, 'd');
+    for (int i = 0; i < levels; ++i) {
+        ASSERT_EQ(::mkdirat(fd, name.constData(), 0755), 0);
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(fd = next, 0);
+    }
+    const int file = ::openat(fd, "Deep.dat", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, dat.constData(), size_t(dat.size())), dat.size());
+    ::close(file);
+    ::close(fd);
+}
+
+// Removes what makeTooDeep made, a folder at a time.
+void removeTooDeep(int parent, const char* name) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0) return;
+    ::unlinkat(fd, "Deep.dat", 0);
+    removeTooDeep(fd, QByteArray(250, 'd').constData());
+    ::close(fd);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A walk or a read cut short by the file system is said, and the index it gave is used but not
+// kept: the next time builds it again, and once the fault has gone the index is whole.
+TEST_F(DatIndexTest, WhatCouldNotBeReadIsReportedAndTheIndexIsBuiltAgain) {
+    const QByteArray dsk = datFile("DSK", {{"Elite (1985)(Firebird)", "Elite.dsk", kElite, {}}});
+    const QString deep = datFolder() + "/deep";
+    // The first folder whose path is longer than the system takes.
+    QString tooLong = deep;
+    while (QFile::encodeName(tooLong).size() < PATH_MAX)
+        tooLong += '/' + QString(250, 'd');
+    const int levels = int(tooLong.count('/') - deep.count('/'));
+    struct Case {
+        const char* what;
+        std::function<void()> make, mend;
+        QString report;
+    };
+    const Case cases[] = {
+        {"a folder too deep to name",
+         [&] {
+             QDir().mkpath(deep);
+             makeTooDeep(deep, levels, dsk);
+         },
+         [&] {
+             const int fd = ::open(QFile::encodeName(datFolder()).constData(), O_RDONLY);
+             removeTooDeep(fd, "deep");
+             ::close(fd);
+             write("deep/Deep.dat", dsk);
+         },
+         "Could not read folder: " + tooLong + " (File name too long)"},
+        {"a folder that may not be read",
+         [&] {
+             write("locked/Elite.dat", dsk);
+             ::chmod(QFile::encodeName(datFolder() + "/locked").constData(), 0);
+         },
+         [&] { ::chmod(QFile::encodeName(datFolder() + "/locked").constData(), 0755); },
+         "Could not read folder: " + datFolder() + "/locked (Permission denied)"},
+        {"a DAT file that may not be read",
+         [&] {
+             write("Elite.dat", dsk);
+             ::chmod(QFile::encodeName(datFolder() + "/Elite.dat").constData(), 0);
+         },
+         [&] { ::chmod(QFile::encodeName(datFolder() + "/Elite.dat").constData(), 0644); },
+         datFolder() + "/Elite.dat cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(openDatIndex(datFolder(), indexFile()));
+        const QByteArray saved = indexBytes();
+        c.make();
+        for (int time = 0; time < 2; ++time) {
+            reports.clear();
+            BuildSummary summary;
+            std::optional<DatIndex> index;
+            {
+                NoReadOverride asAUser;
+                index = openDatIndex(datFolder(), indexFile(), hooks, &summary);
+            }
+            ASSERT_TRUE(index);
+            EXPECT_TRUE(summary.rebuilt);
+            EXPECT_FALSE(index->isComplete());
+            EXPECT_EQ(gameOf(identifyData(*index, kFirelord)),
+                      "Firelord (1986)(Hewson Consultants)[a]");
+            EXPECT_EQ(gameOf(identifyData(*index, kElite)), "(unidentified)");
+            EXPECT_TRUE(reports.contains(c.report)) << reports.join('\n').toStdString();
+            EXPECT_EQ(reports.last(),
+                      "Not every DAT file could be read; the index is built again next time.");
+            EXPECT_EQ(indexBytes(), saved);
+        }
+        c.mend();
+        BuildSummary summary;
+        std::optional<DatIndex> index = openDatIndex(datFolder(), indexFile(), hooks, &summary);
+        ASSERT_TRUE(index);
+        EXPECT_TRUE(summary.rebuilt);
+        EXPECT_TRUE(index->isComplete());
+        EXPECT_EQ(gameOf(identifyData(*index, kElite)), "Elite (1985)(Firebird)");
+        index = openDatIndex(datFolder(), indexFile(), hooks, &summary);
+        EXPECT_FALSE(summary.rebuilt);
+        removeTree(deep);
+        removeTree(datFolder() + "/locked");
+        QFile::remove(datFolder() + "/Elite.dat");
+    }
+}
+
+TEST_F(DatIndexTest, ALargeDatFileIsAskedAboutCancelAsItIsRead) {
+    QByteArray withoutCrc = "<datafile>";
+    while (withoutCrc.size() < 4 * 1024 * 1024)
+        withoutCrc += "<game name=\"Game\"><rom name=\"game.tap\" size=\"1\"/></game>\n";
+    write("Large.dat", withoutCrc + "</datafile>");
+    int asked = 0;
+    BuildHooks cancelling;
+    cancelling.keepGoing = [&] { return ++asked < 20; };
+    EXPECT_FALSE(openDatIndex(datFolder(), indexFile(), cancelling));
+    EXPECT_EQ(asked, 20);
+    EXPECT_FALSE(QFile::exists(indexFile()));
+}
+
+// The index file is the program's own: whatever else holds its name is replaced, never written
+// through, and never read as an index.
+TEST_F(DatIndexTest, ALinkOrFifoInPlaceOfTheIndexIsReplaced) {
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    makeFile(victim, "someone else's");
+    // A sound index of this very folder, kept elsewhere.
+    const QString foreign = elsewhere.filePath("dats.index");
+    ASSERT_TRUE(openDatIndex(datFolder(), foreign));
+    const QByteArray native = QFile::encodeName(indexFile());
+    QDir().mkpath(dir.filePath("data"));
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a link to a file", [&] { ASSERT_TRUE(QFile::link(victim, indexFile())); }},
+        {"a link to an index", [&] { ASSERT_TRUE(QFile::link(foreign, indexFile())); }},
+        {"a link to nothing",
+         [&] { ASSERT_EQ(::symlink("/nonexistent/dats.index", native.constData()), 0); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0644), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        make();
+        EXPECT_FALSE(DatIndex::load(indexFile()));
+        BuildSummary summary;
+        ASSERT_TRUE(openDatIndex(datFolder(), indexFile(), hooks, &summary));
+        EXPECT_TRUE(summary.rebuilt);
+        EXPECT_TRUE(QFileInfo(indexFile()).isFile());
+        EXPECT_FALSE(QFileInfo(indexFile()).isSymLink());
+        EXPECT_TRUE(DatIndex::load(indexFile()));
+        ASSERT_TRUE(QFile::remove(indexFile()));
+    }
+    EXPECT_TRUE(reports.filter("could not be saved").isEmpty()) << reports.join('\n').toStdString();
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "someone else's");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList({"dats.index", "victim"}));
 }
 
 } // namespace

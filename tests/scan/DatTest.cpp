@@ -177,6 +177,134 @@ TEST(DatFiles, EntityExpansionIsBounded) {
     EXPECT_TRUE(p.roms.isEmpty());
 }
 
+// A header whose name lies inside `levels` nested elements.
+QByteArray nestedName(int levels) {
+    QByteArray xml = "<datafile><header><name>";
+    xml.reserve(levels * 7 + 100);
+    for (int i = 0; i < levels; ++i)
+        xml += "<b>";
+    xml += "Deep";
+    for (int i = 0; i < levels; ++i)
+        xml += "</b>";
+    return xml + "</name></header></datafile>";
+}
+
+TEST(DatFiles, HostileXmlIsRefusedWithAReasonBeforeItCostsAnything) {
+    const QString tooDeep = "is not read (its elements nest more than 64 deep, line 1)";
+    const QString ownDtd = "is not read (it declares a DTD of its own, which DAT files do not use)";
+    const QString tooLong = "is not read (a name on line 1 is longer than 4096 characters)";
+    // 4,000 characters, named 500 times: two million once expanded.
+    QByteArray expanding = "<?xml version=\"1.0\"?>\n<!DOCTYPE datafile [\n<!ENTITY big \"" +
+                           QByteArray(4000, 'x') + "\">\n]>\n<datafile><header><name>";
+    for (int i = 0; i < 500; ++i)
+        expanding += "&big;";
+    expanding += "</name></header><game name=\"&big;\"><rom name=\"a.tap\" size=\"1\" "
+                 "crc=\"1\"/></game></datafile>";
+    QByteArray passedOver = "<datafile><unknown>";
+    for (int i = 0; i < 1000; ++i)
+        passedOver += "<x>";
+    const QByteArray name4097(4097, 'n');
+    const std::pair<QByteArray, QString> cases[] = {
+        {nestedName(1000), tooDeep},
+        // Deep enough to overflow the stack of a reader that follows the nesting.
+        {nestedName(100000), tooDeep},
+        {passedOver, tooDeep},
+        {expanding, ownDtd},
+        {"<!DOCTYPE datafile [<!ATTLIST rom status CDATA \"nodump\">]><datafile/>", ownDtd},
+        {"<!DOCTYPE datafile []><datafile/>", ownDtd},
+        {"<datafile><header><name>" + name4097 + "</name></header></datafile>", tooLong},
+        // The same length made of parts.
+        {"<datafile><header><name>" + QByteArray(2000, 'n') + "<b>" + QByteArray(2000, 'n') +
+             "</b><i>" + QByteArray(97, 'n') + "</i></name></header></datafile>",
+         tooLong},
+        {"<datafile><game name=\"" + name4097 + "\"/></datafile>", tooLong},
+        {"<datafile><game name=\"A\"><rom name=\"" + name4097 +
+             "\" size=\"1\" crc=\"1\"/></game></datafile>",
+         tooLong},
+    };
+    for (const auto& [xml, reason] : cases) {
+        const Parsed p = parse(xml);
+        EXPECT_EQ(p.result.status, DatRead::Status::Refused) << xml.left(80).constData();
+        EXPECT_EQ(p.result.reason, reason) << xml.left(80).constData();
+        EXPECT_TRUE(p.roms.isEmpty()) << xml.left(80).constData();
+        EXPECT_FALSE(p.result.unreadable);
+    }
+}
+
+TEST(DatFiles, WithinTheBoundsNamesAreReadWhole) {
+    const QByteArray name4096(4096, 'n');
+    const std::pair<QByteArray, QString> cases[] = {
+        // A bracket inside the quoted address of the format's DTD declares nothing.
+        {"<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
+         "'http://www.logiqx.com/Dats/[v1]/datafile.dtd'><datafile><header><name>Games</name>"
+         "</header></datafile>",
+         "Games"},
+        {"<datafile><header><name> Sinclair <b>ZX</b> <i>Spec<u>trum</u></i> </name>"
+         "<description>ignored</description></header></datafile>",
+         "Sinclair ZX Spectrum"},
+        {"<datafile><header><name>" + name4096 + "</name></header></datafile>",
+         QString::fromLatin1(name4096)},
+    };
+    for (const auto& [xml, name] : cases) {
+        const Parsed p = parse(xml);
+        EXPECT_EQ(p.result.status, DatRead::Status::Ok) << p.result.reason.toStdString();
+        EXPECT_EQ(p.result.name, name);
+    }
+    const Parsed p =
+        parse("<datafile><game name=\"" + name4096 + "\"><rom name=\"" + QByteArray(4092, 'n') +
+              ".tap\" size=\"1\" crc=\"1\"/></game></datafile>");
+    EXPECT_EQ(p.result.status, DatRead::Status::Ok) << p.result.reason.toStdString();
+    ASSERT_EQ(p.roms.size(), 1);
+    EXPECT_EQ(p.roms[0].size(), 4096 + 1 + 4096 + 1 + 1 + 1 + 8 + 2);
+}
+
+// The text is read a part at a time: what a part holds or where it ends changes nothing.
+TEST(DatFiles, ReadInPartsAsIfWhole) {
+    std::vector<DatEntry> entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back({QStringLiteral("Game %1 (1984)(Publisher)").arg(i),
+                           QStringLiteral("Game %1.tap").arg(i),
+                           QByteArray::number(i),
+                           {}});
+    const QByteArray many = datFile("Many", entries);
+    ASSERT_GT(many.size(), 8 * 65536);
+    const Parsed p = parse(many);
+    EXPECT_EQ(p.result.status, DatRead::Status::Ok) << p.result.reason.toStdString();
+    ASSERT_EQ(p.roms.size(), 3000);
+    EXPECT_TRUE(p.roms.last().startsWith("Game 2999 (1984)(Publisher)|Game 2999.tap|4|"));
+
+    // The root element ending at the end of a part, or about it; then more, or something that
+    // may follow it.
+    for (int end = 65536 - 2; end <= 65536 + 2; ++end) {
+        const QByteArray open = "<datafile>", close = "</datafile>";
+        const QByteArray root = open + QByteArray(end - open.size() - close.size(), ' ') + close;
+        const Parsed extra = parse(root + "<datafile></datafile>");
+        EXPECT_EQ(extra.result.reason, "is damaged (line 1: Extra content at end of document.)")
+            << end;
+        const Parsed comment = parse(root + "\n<!-- made by hand -->\n");
+        EXPECT_EQ(comment.result.status, DatRead::Status::Ok) << end;
+    }
+}
+
+TEST(DatFiles, AsksWhetherToGoOnThroughLongStretchesOfAnything) {
+    QByteArray blanks = "<datafile>" + QByteArray(2 * 1024 * 1024, ' ') + "</datafile>";
+    QByteArray withoutCrc = "<datafile>";
+    while (withoutCrc.size() < 2 * 1024 * 1024)
+        withoutCrc += "<game name=\"Game\"><rom name=\"game.tap\" size=\"1\"/></game>\n";
+    withoutCrc += "</datafile>";
+    for (const QByteArray& xml : {blanks, withoutCrc}) {
+        int asked = 0;
+        DatRead r = parseDat(xml, {}, [&] { return ++asked > 0; });
+        EXPECT_EQ(r.status, DatRead::Status::Ok);
+        EXPECT_GE(asked, 2 * 1024 * 1024 / 65536);
+
+        asked = 0;
+        r = parseDat(xml, {}, [&] { return ++asked < 3; });
+        EXPECT_EQ(r.status, DatRead::Status::Stopped);
+        EXPECT_EQ(asked, 3);
+    }
+}
+
 TEST(DatFiles, StopsWhenTheSinkSaysSo) {
     int seen = 0;
     const DatRead r = parseDat(datFile("Two", {{"A", "a.tap", "a", {}}, {"B", "b.tap", "b", {}}}),
@@ -199,6 +327,10 @@ TEST(DatFiles, ReadsOnlyRegularFilesOfBoundedSize) {
     EXPECT_EQ(readDat(QFile::encodeName(fifo), {}).reason, "is not a regular file");
     EXPECT_EQ(readDat(QFile::encodeName(large), {}).reason, "is too large");
     EXPECT_EQ(readDat(QFile::encodeName(dir.filePath("gone.dat")), {}).reason, "is missing");
+    // A file that could not be read may be read the next time; one too large stays so.
+    EXPECT_TRUE(readDat(QFile::encodeName(fifo), {}).unreadable);
+    EXPECT_TRUE(readDat(QFile::encodeName(dir.filePath("gone.dat")), {}).unreadable);
+    EXPECT_FALSE(readDat(QFile::encodeName(large), {}).unreadable);
 }
 
 } // namespace
