@@ -219,7 +219,9 @@ TEST_F(Backup, LeftoversOfAnInterruptedBackupAreRemovedAndNothingElse) {
 struct UnprivilegedUser {
     UnprivilegedUser() { ok = ::seteuid(65534) == 0; }
     ~UnprivilegedUser() {
-        if (ok) EXPECT_EQ(::seteuid(0), 0);
+        if (ok) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
     }
     bool ok = false;
 };
