@@ -40,7 +40,8 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                pressed_();
+                // Held down, the key repeats: one press is one start.
+                if (!key->isAutoRepeat()) pressed_();
                 return true;
             }
         }

@@ -6,7 +6,12 @@
 //   Put_Game        the call itself (the files are read by the helper program, later)
 //   frame filled    from the call until the frame shows the screen and the file's name:
 //                   first with files never read (cold), then again (cached)
-//   reading alone   readLoadingScreen on one file, without the window
+//   reading alone   readLoadingScreen on one file never read before, without the window
+//   helper started  the first read of a new screen service: the helper's own start, then
+//                   the read
+//
+// beside their limit measured in the same run: starting /bin/true and waiting for it, what any
+// design that starts a process per file pays at least; and the ratio.
 //
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "BenchSupport.h"
@@ -163,23 +168,39 @@ int main(int argc, char** argv) {
         }
         w.Form_Unload();
     }
-    std::vector<double> reads;
+    // Fresh copies: files the reader has never seen, under names of their own.
+    std::vector<double> reads, firsts;
     for (int i = 0; i < std::min(games, 21); ++i) {
+        const QString copy = QDir(folder).filePath(QStringLiteral("copy%1.tzx").arg(i));
+        QFile::copy(QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i)), copy);
         QElapsedTimer t;
         t.start();
-        if (!spectrum::readLoadingScreen(
-                QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i))))
-            ok = false;
+        if (!spectrum::loadingScreen(copy)) ok = false;
         reads.push_back(t.nsecsElapsed() / 1e6);
     }
+    for (int i = 0; i < 5; ++i) {
+        spectrum::ScreenService fresh;
+        spectrum::ScreenAsk ask;
+        ask.source.path = QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i));
+        ask.remembered = false;
+        QElapsedTimer t;
+        t.start();
+        if (fresh.run(ask).outcome != spectrum::ScreenRead::Found) ok = false;
+        firsts.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double limit = bench::trueStartMs();
 
     std::printf("Loading screen on the Files tab (%d games, TZX files of %lld KB, platform %s)\n",
                 games, fileSize / 1024, qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-40s %8.2f\n", "Put_Game, median (ms)", bench::median(puts));
-    std::printf("%-40s %8.2f   target <= 50\n", "frame filled, files not yet read (ms)",
-                bench::median(cold));
-    std::printf("%-40s %8.2f\n", "frame filled, files read before (ms)", bench::median(cached));
-    std::printf("%-40s %8.2f\n", "reading one file alone (ms)", bench::median(reads));
+    const auto row = [limit](const char* what, double ms, const char* target) {
+        std::printf("%-44s %8.2f %8.2f %7.2f   %s\n", what, ms, limit, ms / limit, target);
+    };
+    std::printf("%-44s %8s %8s %7s\n", "median (ms)", "figure", "/bin/true", "ratio");
+    row("Put_Game", bench::median(puts), "");
+    row("frame filled, files not yet read", bench::median(cold), "target <= 50");
+    row("frame filled, files read before", bench::median(cached), "");
+    row("reading one file not read before", bench::median(reads), "target <= 2");
+    row("first read, starting the helper for it", bench::median(firsts), "");
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f on %d processors while measuring\n", load[0],
