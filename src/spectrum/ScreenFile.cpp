@@ -115,7 +115,7 @@ ScreenExit readGameFile(const FileToRead& in, GameFile& out) {
         if (std::int64_t(in.contents->size()) > kMaxUnpackedBytes) return ScreenRefused;
         file = *in.contents;
     } else {
-        switch (readRegularFile(in.path, kMaxUnpackedBytes, file)) {
+        switch (readRegularFile(in.path, kMaxUnpackedBytes, file, kPadding)) {
         case FileRead::Ok:
             break;
         case FileRead::NotRegular:

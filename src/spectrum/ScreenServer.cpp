@@ -7,12 +7,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -26,8 +30,16 @@ using Clock = std::chrono::steady_clock;
 
 // Answers the client has not taken yet; a client that takes none for this long is gone.
 constexpr size_t kMaxUnsent = 4u << 20;
-// The most a child says: a screen and the name of the member it came from.
-constexpr size_t kMaxOutput = kScreenBytes + kMaxMemberBytes;
+// What a child says as it ends: how its read ended, then the screen (or the machine's name) and
+// the name of the member it came from. The server answers from it at once, without waiting for
+// the system to tear the child down.
+struct Report {
+    std::uint32_t exitCode;
+    std::uint32_t length;
+    std::uint32_t nameLength;
+};
+// The most a child says.
+constexpr size_t kMaxOutput = sizeof(Report) + kScreenBytes + kMaxMemberBytes;
 
 struct Job {
     std::uint64_t id = 0;
@@ -56,6 +68,28 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// Makes the heap the read will use present in one go: in a virtual machine a page fault
+// apiece costs more than the read itself. Kept once freed, the pages serve the read's blocks.
+void prepareHeap(size_t bytes) {
+    ::mallopt(M_TRIM_THRESHOLD, int(std::min<size_t>(bytes * 2, 1u << 30)));
+    void* block = std::malloc(bytes);
+    if (!block) return;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    std::free(block);
+}
+
+// What a read of `path` (or of `content`) will need, about: the file and its padding, and the
+// library's copy of its blocks.
+size_t heapFor(const std::string& path, const std::string& content, bool bytes) {
+    size_t size = content.size();
+    struct stat st {};
+    if (!bytes && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) size = size_t(st.st_size);
+    return std::min<size_t>(2 * size + (256u << 10), 64u << 20);
+}
+
 // The child: reads one file within the request's limits, writes what it found to `out` and
 // ends with the helper's exit code. Only this process ever hands a file to the library.
 [[noreturn]] void readInChild(const Request& r, const std::string& path, const std::string& member,
@@ -76,20 +110,48 @@ bool writeAll(int fd, const std::string& data) {
     // The soft limit sends SIGXCPU, which ends the process.
     setLimit(RLIMIT_CPU, rlim_t(r.processorSeconds), rlim_t(r.processorSeconds) + 1);
     setLimit(RLIMIT_CORE, 0, 0);
+    prepareHeap(heapFor(path, content, (r.flags & FlagBytes) != 0));
 
     FileToRead file;
     file.path = path.c_str();
     file.contents = (r.flags & FlagBytes) ? &content : nullptr;
     file.member = member.c_str();
     file.archive = (r.flags & FlagArchive) != 0;
-    // A screen, then the name of the member it came from; or a machine's name.
     std::string found, inArchive;
     const ScreenExit result =
         r.op == OpMachine ? readSnapshotMachine(file, found) : readScreen(file, found, &inArchive);
-    if (result == ScreenFound &&
-        !writeAll(STDOUT_FILENO, found + inArchive.substr(0, kMaxMemberBytes)))
-        ::_exit(ScreenNone);
+    if (result != ScreenFound) {
+        found.clear();
+        inArchive.clear();
+    }
+    inArchive.resize(std::min<size_t>(inArchive.size(), kMaxMemberBytes));
+    const Report report{std::uint32_t(result), std::uint32_t(found.size()),
+                        std::uint32_t(inArchive.size())};
+    const std::string said(reinterpret_cast<const char*>(&report), sizeof report);
+    writeAll(STDOUT_FILENO, said + found + inArchive);
     ::_exit(result);
+}
+
+// How a child's read ended, by its exit code and what it said (the screen or the machine's
+// name, then `nameLength` bytes of a member's name).
+Outcome outcomeOf(const Job& job, std::uint32_t exitCode, std::uint32_t nameLength) {
+    switch (exitCode) {
+    case ScreenFound: {
+        const size_t length = job.output.size() - nameLength;
+        if (job.op == OpScreen ? length == kScreenBytes
+                               : length > 0 && length <= kMaxMachineBytes && nameLength == 0)
+            return Found;
+        return None;
+    }
+    case ScreenNone:
+        return None;
+    case ScreenRefused:
+        return Refused;
+    case ScreenOverBudget:
+        return OverBudget;
+    default:
+        return Crashed;
+    }
 }
 
 class Server {
@@ -103,7 +165,8 @@ private:
     void cancel(std::uint64_t id);
     void readOutput(Job& job);
     void reap();
-    void answer(Job& job, Outcome outcome, const std::string& payload = {});
+    void answer(Job& job, Outcome outcome, const std::string& payload = {},
+                std::uint32_t nameLength = 0);
     void end(Job& job, Outcome outcome);
     bool flush();
     int pollTimeout() const;
@@ -210,25 +273,24 @@ void Server::readOutput(Job& job) {
             end(job, Crashed);
             return;
         }
-    }
-}
-
-Outcome outcomeOf(const Job& job, int status) {
-    if (!WIFEXITED(status)) return Crashed;
-    switch (WEXITSTATUS(status)) {
-    case ScreenFound:
-        if (job.op == OpScreen ? job.output.size() >= kScreenBytes
-                               : !job.output.empty() && job.output.size() <= kMaxMachineBytes)
-            return Found;
-        return None;
-    case ScreenNone:
-        return None;
-    case ScreenRefused:
-        return Refused;
-    case ScreenOverBudget:
-        return OverBudget;
-    default:
-        return Crashed;
+        if (job.output.size() < sizeof(Report)) continue;
+        Report report;
+        std::memcpy(&report, job.output.data(), sizeof report);
+        const size_t whole = sizeof report + size_t(report.length) + report.nameLength;
+        if (report.length > kScreenBytes || report.nameLength > kMaxMemberBytes ||
+            job.output.size() > whole) {
+            end(job, Crashed);
+            return;
+        }
+        if (job.output.size() == whole) {
+            // The child has said all it says: answered now, ended without waiting for it.
+            job.output.erase(0, sizeof report);
+            const Outcome outcome = outcomeOf(job, report.exitCode, report.nameLength);
+            if (outcome != Found) job.output.clear();
+            answer(job, outcome, job.output, outcome == Found ? report.nameLength : 0);
+            end(job, Found); // answered already: this only ends it
+            return;
+        }
     }
 }
 
@@ -239,22 +301,20 @@ void Server::reap() {
         const pid_t done = ::waitpid(job.pid, &status, WNOHANG);
         if (done == 0) continue;
         job.reaped = true;
+        // Ended without saying how: a fault, a limit of the system's, or the library's budget.
         if (!job.answered) {
-            const Outcome outcome = outcomeOf(job, status);
-            if (outcome != Found) job.output.clear();
-            answer(job, outcome, job.output);
+            job.output.clear();
+            answer(job, WIFEXITED(status) ? outcomeOf(job, WEXITSTATUS(status), 0) : Crashed);
         }
     }
     std::erase_if(jobs_, [](const Job& job) { return job.reaped; });
 }
 
-void Server::answer(Job& job, Outcome outcome, const std::string& payload) {
+void Server::answer(Job& job, Outcome outcome, const std::string& payload,
+                    std::uint32_t nameLength) {
+    if (job.answered) return;
     job.answered = true;
-    // A screen's answer holds the member's name after the screen.
-    const std::uint32_t length = job.op == OpScreen
-                                     ? std::uint32_t(std::min<size_t>(payload.size(), kScreenBytes))
-                                     : std::uint32_t(payload.size());
-    Answer a{kAnswerMagic, outcome, job.id, length, std::uint32_t(payload.size() - length)};
+    Answer a{kAnswerMagic, outcome, job.id, std::uint32_t(payload.size() - nameLength), nameLength};
     out_.append(reinterpret_cast<const char*>(&a), sizeof a);
     out_.append(payload);
 }
@@ -317,6 +377,9 @@ int serveScreens() {
     // The client's end of either pipe closing ends the server; it is never a signal.
     ::signal(SIGPIPE, SIG_IGN);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The reads' large blocks come from the heap rather than mappings of their own: each new
+    // mapping costs a child page faults, and each unmapping a flush of its address space.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     prepareLibrary();
     Server server;
     return server.run();
