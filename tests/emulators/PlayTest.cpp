@@ -227,12 +227,20 @@ TEST_F(Play, EnterHeldDownStartsOneEmulatorAndARunningGameIsNotStartedAgain) {
     w.show();
     gamelist::GameListView* list = w.lvwGame();
     list->setFocus();
-    // One press, and the key repeating while it is held.
+    // One press, and the key repeating while it is held: as presses marked so, and as some X
+    // servers repeat, a release and a press at the same moment.
     QTest::keyPress(list, Qt::Key_Return);
     for (int i = 0; i < 6; ++i) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
                          true);
         QCoreApplication::sendEvent(list, &repeat);
+    }
+    for (quint64 at = 5000; at < 5200; at += 40) {
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            repeat.setTimestamp(at);
+            QCoreApplication::sendEvent(list, &repeat);
+        }
     }
     QTest::keyRelease(list, Qt::Key_Return);
     // The repeats were not presses: nothing was refused.
