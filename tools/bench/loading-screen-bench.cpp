@@ -168,11 +168,14 @@ int main(int argc, char** argv) {
         }
         w.Form_Unload();
     }
-    // Fresh copies: files the reader has never seen, under names of their own.
+    // Fresh copies, made first: files the reader has never seen, under names of their own.
     std::vector<double> reads, firsts;
-    for (int i = 0; i < std::min(games, 21); ++i) {
+    const int copies = std::min(games, 21);
+    for (int i = 0; i < copies; ++i)
+        QFile::copy(QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i)),
+                    QDir(folder).filePath(QStringLiteral("copy%1.tzx").arg(i)));
+    for (int i = 0; i < copies; ++i) {
         const QString copy = QDir(folder).filePath(QStringLiteral("copy%1.tzx").arg(i));
-        QFile::copy(QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i)), copy);
         QElapsedTimer t;
         t.start();
         if (!spectrum::loadingScreen(copy)) ok = false;
