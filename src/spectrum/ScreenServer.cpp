@@ -17,6 +17,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +49,7 @@ struct Job {
     int fd = -1; // the child's output; -1 once it ended
     Clock::time_point due;
     std::string output;
+    int pidfd = -1; // turns readable when the child has ended
     bool answered = false;
     bool reaped = false;
 };
@@ -87,7 +89,7 @@ size_t heapFor(const std::string& path, const std::string& content, bool bytes) 
     size_t size = content.size();
     struct stat st {};
     if (!bytes && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) size = size_t(st.st_size);
-    return std::min<size_t>(2 * size + (256u << 10), 64u << 20);
+    return std::min<size_t>(2 * size + (160u << 10), 64u << 20);
 }
 
 // The child: reads one file within the request's limits, writes what it found to `out` and
@@ -239,6 +241,8 @@ void Server::start(const Request& r, std::string body) {
     }
     job.fd = pipeFds[0];
     ::fcntl(job.fd, F_SETFL, O_NONBLOCK);
+    // Not waited for yet, the child keeps its ID: the descriptor is of this very child.
+    job.pidfd = int(::syscall(SYS_pidfd_open, job.pid, 0));
     jobs_.push_back(std::move(job));
 }
 
@@ -301,6 +305,7 @@ void Server::reap() {
         const pid_t done = ::waitpid(job.pid, &status, WNOHANG);
         if (done == 0) continue;
         job.reaped = true;
+        if (job.pidfd >= 0) ::close(job.pidfd);
         // Ended without saying how: a fault, a limit of the system's, or the library's budget.
         if (!job.answered) {
             job.output.clear();
@@ -334,7 +339,8 @@ int Server::pollTimeout() const {
     const Clock::time_point now = Clock::now();
     for (const Job& job : jobs_) {
         if (job.answered || job.fd < 0) {
-            timeout = timeout < 0 ? 1 : std::min(timeout, 1); // waiting for the system's end
+            // Waiting for the system to end it: told by its descriptor, or looked at often.
+            if (job.pidfd < 0) timeout = timeout < 0 ? 1 : std::min(timeout, 1);
             continue;
         }
         const auto left =
@@ -353,8 +359,10 @@ int Server::run() {
         std::vector<pollfd> fds;
         fds.push_back({STDIN_FILENO, POLLIN, 0});
         fds.push_back({STDOUT_FILENO, short(out_.empty() ? 0 : POLLOUT), 0});
-        for (const Job& job : jobs_)
-            fds.push_back({job.fd, POLLIN, 0}); // a negative descriptor is skipped
+        for (const Job& job : jobs_) { // a negative descriptor is skipped
+            fds.push_back({job.fd, POLLIN, 0});
+            fds.push_back({job.pidfd, POLLIN, 0});
+        }
         if (::poll(fds.data(), fds.size(), pollTimeout()) < 0 && errno != EINTR) break;
         if (fds[0].revents && !readRequests()) break;
         // Every read is non-blocking: looking at a child with nothing to say costs a call.
