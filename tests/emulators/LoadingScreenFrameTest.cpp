@@ -210,6 +210,32 @@ TEST_F(LoadingScreenFrame, HostileFilesShowNoScreenAndTheNextGameItsOwn) {
     expectScreen(other, "Jetpac.tap");
 }
 
+// A read that runs out of time or memory ends in its own process: the game shows no screen, and
+// the same helper reads the next game's file.
+TEST_F(LoadingScreenFrame, AReadThatRunsOutOfTimeOrMemoryShowsNoScreenAndTheHelperGoesOn) {
+    const QByteArray bomb = bzip2Bomb(64);
+    addGame("A plain", {"", "", write("a.tap", tapWithScreen(screen))});
+    addGame("B out of time", {"", "", "", write("slow.tzx", bomb)});
+    addGame("C out of memory", {"", "", "", write("large.tzx", bomb)});
+    addGame("D plain", {"", "", write("d.tap", tapWithScreen(other))});
+    startOnFilesTab();
+    expectScreen(screen, "a.tap");
+    const qint64 helper = spectrum::ScreenService::instance().helperProcessId();
+    ASSERT_GT(helper, 0);
+    const spectrum::ScreenLimits shortOfTime{.milliseconds = 1};
+    // Where the address space is not limited (address-sanitised builds), the bomb is refused
+    // by its size instead: no screen either way.
+    const spectrum::ScreenLimits shortOfMemory{.memoryBytes = 4ll << 20};
+    for (const spectrum::ScreenLimits& limits : {shortOfTime, shortOfMemory}) {
+        const LimitsInUse tight(limits);
+        next();
+        expectNone();
+    }
+    next();
+    expectScreen(other, "d.tap");
+    EXPECT_EQ(spectrum::ScreenService::instance().helperProcessId(), helper);
+}
+
 // The helper program replaced by stand-ins that go wrong: one that never answers, as if stuck
 // in a file, one that ends at once, one that floods its answer.
 class StuckReads : public LoadingScreenFrame {
