@@ -66,6 +66,7 @@ private:
     RunningGames& running_;
     spectrum::ScreenRequests* reads_ = nullptr;
     std::vector<std::unique_ptr<Start>> starts_;
+    std::vector<std::unique_ptr<Start>> ended_;
 };
 
 } // namespace emulators

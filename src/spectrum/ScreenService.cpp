@@ -319,6 +319,10 @@ void ScreenService::Worker::dispatch(std::vector<Delivery>& out) {
 
 std::optional<ScreenResult> ScreenService::Worker::withoutHelper(Job& job) {
     const ScreenSource& source = job.ask.source;
+    // Longer than any name a file system gives: no such file.
+    if (QFile::encodeName(source.path).size() > qsizetype(kMaxPathBytes) ||
+        source.member.toUtf8().size() > qsizetype(kMaxMemberBytes))
+        return ScreenResult{};
     if (!source.bytes.isNull()) {
         if (source.bytes.size() > qsizetype(kMaxContentBytes))
             return onlyOutcome(ScreenRead::Refused);
@@ -360,8 +364,7 @@ void ScreenService::Worker::sendRequest(const Job& job) {
     r.milliseconds = std::uint32_t(job.milliseconds);
     r.processorSeconds = std::uint32_t(std::max(1, limits.processorSeconds));
     r.memoryBytes = std::uint64_t(limits.memoryBytes);
-    const QByteArray path = QFile::encodeName(source.path).left(kMaxPathBytes);
-    helper_.send(r, path, source.member.toUtf8().left(kMaxMemberBytes), source.bytes);
+    helper_.send(r, QFile::encodeName(source.path), source.member.toUtf8(), source.bytes);
 }
 
 void ScreenService::Worker::readAnswers(std::vector<Delivery>& out) {
