@@ -145,15 +145,16 @@ void GameStarter::launch(Start& s, const QString& header) {
 
 void GameStarter::finish(Start& s) {
     if (s.read) reads_->drop(s.read);
-    // Deleted from the event loop: this may run inside the start's own timer.
+    s.read = 0;
+    s.wait.stop();
     auto it =
         std::find_if(starts_.begin(), starts_.end(), [&s](const auto& p) { return p.get() == &s; });
     if (it == starts_.end()) return;
-    Start* gone = it->release();
+    // Kept until the event loop comes back: this may run inside the start's own timer.
+    ended_.push_back(std::move(*it));
     starts_.erase(it);
-    gone->wait.stop();
     QMetaObject::invokeMethod(
-        this, [gone] { delete gone; }, Qt::QueuedConnection);
+        this, [this] { ended_.clear(); }, Qt::QueuedConnection);
 }
 
 } // namespace emulators
