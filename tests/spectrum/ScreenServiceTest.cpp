@@ -146,30 +146,38 @@ TEST_F(Service, FilesOnDiskMembersOfArchivesAndBytesAlreadyRead) {
 }
 
 TEST_F(Service, TheMostWantedGoFirstThenTheLatestAndWhatIsDroppedIsNeverRead) {
+    const QString slow = write("slow.tzx", bzip2Bomb(64));
+    const QString tap = write("game.tap", tapWithScreen(screen));
     std::mutex lock;
     QStringList order;
-    // One read at a time; a slow one first, so that the others wait in the queue.
+    // One read at a time; the slow one, most wanted of all, first, so that the others wait in
+    // the queue while it is read.
     ScreenService service(1);
-    const auto ask = [&](const QString& name, const QByteArray& file, int priority) {
-        ScreenAsk a = askFor(write(name, file));
+    const auto ask = [&](const QString& name, const QString& path, int priority) {
+        ScreenAsk a = askFor(path);
         a.priority = priority;
         return service.submit(a, [&, name](const spectrum::ScreenResult&) {
             std::lock_guard guard(lock);
             order << name;
         });
     };
-    ask("slow.tzx", bzip2Bomb(64), 0);
-    ask("a.tap", tapWithScreen(screen), 0);
-    const ScreenService::Ticket dropped = ask("b.tap", tapWithScreen(screen), 0);
-    ask("c.tap", tapWithScreen(screen), 5);
-    ask("d.tap", tapWithScreen(screen), 0);
+    ask("slow", slow, 10);
+    ask("a", tap, 0);
+    const ScreenService::Ticket dropped = ask("b", tap, 0);
+    ask("c", tap, 5);
+    ask("d", tap, 0);
     service.cancel(dropped);
     ASSERT_TRUE(eventually([&] {
         std::lock_guard guard(lock);
         return order.size() == 4;
     }));
-    // The last read done, the service has nothing more to say: it answered every ask once.
-    EXPECT_EQ(order, (QStringList{"slow.tzx", "c.tap", "d.tap", "a.tap"}));
+    // Had the dropped one stayed in the queue, it would come before a read less wanted still.
+    ask("e", tap, -1);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard guard(lock);
+        return order.size() == 5;
+    }));
+    EXPECT_EQ(order, (QStringList{"slow", "c", "d", "a", "e"}));
 }
 
 TEST_F(Service, AHelperThatHangsEndsOrSaysTooMuchIsEndedAndStartedAgain) {
