@@ -36,11 +36,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                pressed_();
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return QObject::eventFilter(watched, event);
+            if (event->type() == QEvent::KeyRelease) {
+                released_ = key->timestamp();
+            } else if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                // Held down, the key repeats: one press is one start. Some X servers repeat a
+                // key as a release and a press at the same moment, which no hand can do.
+                const bool repeat =
+                    key->isAutoRepeat() || (key->timestamp() != 0 && key->timestamp() == released_);
+                if (!repeat) pressed_();
                 return true;
             }
         }
@@ -49,6 +56,7 @@ protected:
 
 private:
     std::function<void()> pressed_;
+    quint64 released_ = 0; // when Return or Enter was last let go
 };
 } // namespace
 

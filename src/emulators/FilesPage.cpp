@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "emulators/GameFilesList.h"
+#include "emulators/GameStarter.h"
 #include "emulators/LoadingScreenFrame.h"
 #include "emulators/RunningGames.h"
 #include "emulators/Tables.h"
@@ -164,14 +165,18 @@ FilesPage::FilesPage(shell::MainWindow& main) : main_(main) {
 
     buildLoadGameMenu();
     running_ = new RunningGames([]() -> db::Database& { return general::connection(); }, this);
-    connect(running_, &RunningGames::playingChanged, this,
+    connect(running_, &RunningGames::statusText, this,
             [this](const QString& text) { main_.setStatusText(text); });
+    starter_ = new GameStarter(main_, *running_, this);
     // Made last: its handlers follow the page's own.
     filesList = new GameFilesList(main_, *this);
     bottom->insertWidget(1, filesList, 2);
     fraLoadingScreen->setMemberLookup(
         [this](const QString& archive) { return filesList->memberOf(archive); });
     connect(filesList, &GameFilesList::gameChanged, this, [this] { loadingScreenChanged(); });
+    // A file chosen in the list shows its own screen; none chosen, the game's.
+    connect(filesList->lvwFiles, &QTreeWidget::itemSelectionChanged, this,
+            [this] { loadingScreenChanged(); });
 }
 
 void FilesPage::showEvent(QShowEvent* event) {
@@ -183,6 +188,8 @@ void FilesPage::showEvent(QShowEvent* event) {
 
 void FilesPage::loadingScreenChanged() {
     loadingScreenStale_ = true;
+    // Until the look below, an answer of the read running may be the game shown before.
+    fraLoadingScreen->hold();
     // Off screen nothing is read; the page looks when it shows.
     if (!isVisible() || loadingScreenPosted_) return;
     // Showing a game sets four boxes: one look once they are all set.
@@ -198,6 +205,10 @@ void FilesPage::loadingScreenChanged() {
 
 void FilesPage::showLoadingScreen() {
     loadingScreenStale_ = false;
+    if (const db::GameFile* chosen = filesList->chosenFile()) {
+        fraLoadingScreen->showFile(chosen->path, chosen->member);
+        return;
+    }
     QStringList paths;
     QList<int> rows;
     for (int n = 0; n < lvwPriority->topLevelItemCount(); ++n) {

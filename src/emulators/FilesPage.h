@@ -21,6 +21,7 @@ class MainWindow;
 namespace emulators {
 
 class GameFilesList;
+class GameStarter;
 class LoadingScreenFrame;
 class RunningGames;
 
@@ -50,14 +51,19 @@ public:
     // Pops up "Load Game Using" at a point of the screen, each file type enabled when the
     // selected game has a file of that type.
     void showLoadGameMenu(const QPoint& globalPos);
+    // A game without any file says so and shows this tab, where files are added.
     void Launch_Game();
     // Starts the selected game's `file` with the emulator of that display name, on the game's
-    // machine and by the emulator's argument template; false after its box when it cannot.
+    // machine and by the emulator's argument template. The start goes on without the window
+    // waiting (GameStarter), and says in its box when the emulator cannot start. False when
+    // the game runs or is being started already (the status line says so).
     bool Run_Emulator(const QString& name, const QString& emulatorPath, const QString& file);
     void Set_Emulator_Menus();
 
     // The emulators started from here, watched for the record of play.
     RunningGames& runningGames() const { return *running_; }
+    // True while the game's start waits for its file's word on the machine.
+    bool isStarting(qint64 gameId) const;
     // At start-up: Fuse for a catalogue whose emulators were never set up, said in the main
     // window's status text.
     void setUpFuse();
@@ -136,9 +142,11 @@ private:
     // Launching.
     void buildLoadGameMenu();
     void loadGameItem_Click(int romType, const QString& emulator);
+    void noGameFile(const QString& title);
 
     shell::MainWindow& main_;
     RunningGames* running_ = nullptr;
+    GameStarter* starter_ = nullptr;
 };
 
 } // namespace emulators

@@ -233,7 +233,8 @@ void GameFilesList::followSelect(int row) {
 
 void GameFilesList::cmdFileStart_Click() {
     const db::GameFile* f = chosen();
-    if (!f) return;
+    // The list may still show the game before: only the selected game's file is started.
+    if (!f || gameId_ == 0 || gameId_ != main_.selectedGameId()) return;
     const int type = rowOfKind(f->kind) + 1;
     if (type < 1) return;
     const db::GameFile file = *f;

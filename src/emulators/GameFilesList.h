@@ -39,6 +39,8 @@ public:
     // The member of the zip archive at `path` that the selected game holds (the first by kind
     // and name when it holds several), or "" when it holds none or is not known.
     QString memberOf(const QString& path) const;
+    // The file chosen in the list, or null.
+    const db::GameFile* chosenFile() const { return chosen(); }
 
     QTreeWidget* lvwFiles = nullptr;
     QPushButton* cmdFileStart = nullptr;

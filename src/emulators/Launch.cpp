@@ -4,8 +4,8 @@
 #include "emulators/FilesPage.h"
 
 #include "db/Database.h"
-#include "emulators/RunningGames.h"
-#include "emulators/StartGame.h"
+#include "db/GameFiles.h"
+#include "emulators/GameStarter.h"
 #include "emulators/Tables.h"
 #include "shell/Enums.h"
 #include "shell/General.h"
@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace emulators {
@@ -94,19 +95,28 @@ void FilesPage::lvwGame_DblClick() {
 
 void FilesPage::Launch_Game() {
     db::Database& db = general::connection();
+    const qint64 id = main_.selectedGameId();
     QString files[5]; // by ROM type code
+    QString title;
     {
         db::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT Game, SNAPath, Z80Path, TAPPath, TZXPath FROM Game WHERE ID=?;"),
-            {main_.selectedGameId()});
+            {id});
         if (rs.eof()) {
             main_.prompts().message(QStringLiteral("Could not find selected game in database."),
                                     QStringLiteral("Big Frigging Error"), ui::Buttons::Ok,
                                     ui::Icon::Critical);
             return;
         }
+        title = rs.field(QStringLiteral("Game")).toString().trimmed();
         for (int type = 1; type <= 4; ++type)
             files[type] = trimBlanks(rs.field(QLatin1String(romRow(type - 1).column)).toString());
+    }
+    const bool anyFile = std::any_of(std::begin(files), std::end(files),
+                                     [](const QString& f) { return !f.isEmpty(); });
+    if (!anyFile && db::gameFiles(db, id).empty()) {
+        noGameFile(title);
+        return;
     }
 
     QString priority;
@@ -125,24 +135,38 @@ void FilesPage::Launch_Game() {
     if (priority.isEmpty()) priority = QStringLiteral("1234");
 
     // A position whose character is not a type code starts nothing.
+    std::vector<StartChoice> choices;
     for (int n = 0; n < 4 && n < priority.size(); ++n) {
         const int type = priority[n].unicode() - u'0';
         if (type < 1 || type > 4) continue;
         const qint64 code = defaults[type];
         if (code <= 0 || code > 6) continue;
-        const QString name = Enums::Emulator_Name(int(code));
         const QString& emulatorPath = emulatorPaths[code];
         if (emulatorPath.isEmpty() || files[type].isEmpty()) continue;
-        // A file moved or deleted since it was stored is not handed to the emulator, which
-        // would only start and complain; the next type may still start.
-        if (!general::File_Exists(files[type])) {
-            main_.prompts().message(QStringLiteral("The file %1 cannot be found.").arg(files[type]),
-                                    QStringLiteral("File Not Found"), ui::Buttons::Ok,
-                                    ui::Icon::Critical);
-            continue;
-        }
-        if (Run_Emulator(name, emulatorPath, files[type])) return;
+        choices.push_back({Enums::Emulator_Name(int(code)), emulatorPath, files[type]});
     }
+    if (choices.empty()) return;
+    // A file moved or deleted since it was stored is not handed to the emulator, which would
+    // only start and complain; the next type may still start.
+    starter_->start(
+        id, std::move(choices),
+        {QStringLiteral("The file %1 cannot be found."), QStringLiteral("File Not Found")});
+}
+
+bool FilesPage::isStarting(qint64 gameId) const {
+    return starter_->isStarting(gameId);
+}
+
+void FilesPage::noGameFile(const QString& title) {
+    main_.prompts().message(
+        QStringLiteral("%1 has no game file. Add one on the Files tab.").arg(title),
+        QStringLiteral("Cannot Start Game"), ui::Buttons::Ok, ui::Icon::Information);
+    QTabWidget& tabs = main_.tabControl();
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.widget(i) == this || tabs.widget(i)->isAncestorOf(this)) {
+            main_.setCurrentTab(i);
+            break;
+        }
 }
 
 bool FilesPage::Run_Emulator(const QString& name, const QString& emulatorPath,
@@ -150,21 +174,10 @@ bool FilesPage::Run_Emulator(const QString& name, const QString& emulatorPath,
     // The program and its arguments go to the new process as a list, never through a shell, so
     // blanks, quotes and shell characters in the paths are harmless. The window-state hint of
     // the emulator has no meaning here.
-    const int code = emulatorCode(name == QLatin1String("ZX32") ? QStringLiteral("ZX-32") : name);
-    const qint64 id = main_.selectedGameId();
-    db::Database& db = general::connection();
-    const StartPlan plan = planStart(db, code, trimBlanks(emulatorPath), id, file);
-    QString title;
-    {
-        db::Recordset rs =
-            db.openRecordset(QStringLiteral("SELECT Game FROM Game WHERE ID=?;"), {id});
-        if (!rs.eof()) title = rs.field(QStringLiteral("Game")).toString().trimmed();
-    }
-    if (running_->start(id, title, plan.program, plan.arguments)) return true;
-    main_.prompts().message(QStringLiteral("Could not load the selected game. Make sure the "
-                                           "Emulator path and ROM path are correct."),
-                            QStringLiteral("Unable to load"), ui::Buttons::Ok, ui::Icon::Critical);
-    return false;
+    return starter_->start(main_.selectedGameId(), {{name, emulatorPath, file}},
+                           {QStringLiteral("The defined path for the selected ROM could not be "
+                                           "found."),
+                            QStringLiteral("Could not find ROM")});
 }
 
 void FilesPage::showLoadGameMenu(const QPoint& globalPos) {

@@ -1,17 +1,11 @@
 #include "emulators/LoadingScreenFrame.h"
 
-#include "scan/SpectrumFiles.h"
-#include "scan/Zip.h"
 #include "spectrum/LoadingScreen.h"
 #include "spectrum/Scr.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -69,95 +63,54 @@ LoadingScreenFrame::LoadingScreenFrame(QWidget* parent)
 LoadingScreenFrame::~LoadingScreenFrame() = default;
 
 namespace {
-// More unpacked copies than the games a user looks through in a while; then they start anew.
-constexpr int kMaxCopies = 64;
-
 bool namedLikeZip(const QString& path) {
     return path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
 }
 } // namespace
 
-QString LoadingScreenFrame::readablePath(const QString& path) {
-    if (path.isEmpty()) return path;
-    QString member;
+spectrum::ScreenSource LoadingScreenFrame::sourceOf(const QString& path) const {
+    spectrum::ScreenSource source;
+    source.path = path;
+    if (path.isEmpty()) return source;
     if (memberLookup_) {
         try {
-            member = memberLookup_(path);
+            source.member = memberLookup_(path);
         } catch (...) {
             // Without the catalogue's word the archive's first Spectrum file stands for it.
         }
     }
-    if (member.isEmpty() && !namedLikeZip(path)) return path;
-    return unpackMember(path, member);
-}
-
-QString LoadingScreenFrame::unpackMember(const QString& archive, const QString& member) {
-    const QFileInfo info(archive);
-    const QString key =
-        archive + QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-        QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n') + member;
-    if (const auto known = unpacked_.constFind(key); known != unpacked_.constEnd()) {
-        if (QFileInfo::exists(*known)) return *known;
-    }
-    // The archive is read here only as far as its directory and the one member, each within
-    // the bounds of a Spectrum file; the member's contents are read by the helper, as a plain
-    // file's are.
-    const scan::ZipArchive zip = scan::ZipArchive::open(archive);
-    if (!zip) return {};
-    const scan::ZipMember* chosen = nullptr;
-    for (const scan::ZipMember& m : zip.members()) {
-        if (!m.isSpectrumFile()) continue;
-        if (member.isEmpty() || m.name == member) {
-            chosen = &m;
-            break;
-        }
-    }
-    if (!chosen) return {};
-    const scan::ZipArchive::Read read = zip.read(*chosen);
-    if (!read) return {};
-
-    if (!unpackedFolder_ || copies_ >= kMaxCopies) {
-        unpacked_.clear();
-        fromArchive_.clear();
-        copies_ = 0;
-        unpackedFolder_ =
-            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tapevault-XXXXXX"));
-    }
-    if (!unpackedFolder_->isValid()) return {};
-    // Under the member's own name, in a folder of its own: the helper knows a file by its name.
-    const QString folder = unpackedFolder_->filePath(QString::number(++copies_));
-    if (!QDir().mkpath(folder)) return {};
-    const QString copy = folder + QLatin1Char('/') + QFileInfo(chosen->name).fileName();
-    QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly) || out.write(read.data) != read.data.size()) {
-        out.remove();
-        return {};
-    }
-    out.close();
-    unpacked_.insert(key, copy);
-    fromArchive_.insert(copy, {archive, chosen->name});
-    return copy;
+    source.archive = !source.member.isEmpty() || namedLikeZip(path);
+    return source;
 }
 
 void LoadingScreenFrame::showFirstOf(const QStringList& paths) {
-    // Another game's screen must not stand for long while this one's is read; but a blank
-    // frame between two screens that each come within milliseconds would only flicker.
-    if (paths != paths_) {
-        paths_ = paths;
+    QList<spectrum::ScreenSource> sources;
+    for (const QString& p : paths)
+        sources << sourceOf(p);
+    look(sources);
+}
+
+void LoadingScreenFrame::showFile(const QString& path, const QString& member) {
+    spectrum::ScreenSource source = sourceOf(path);
+    if (!member.isEmpty()) {
+        source.member = member;
+        source.archive = true;
+    }
+    look({source});
+}
+
+void LoadingScreenFrame::look(const QList<spectrum::ScreenSource>& sources) {
+    held_ = false;
+    if (sources != sources_) {
+        // Another game's screen must not stand for long while this one's is read; but a blank
+        // frame between two screens that each come within milliseconds would only flicker.
+        sources_ = sources;
         clearTimer_.start();
+    } else if (reader_->isReading()) {
+        return; // the same files are being read already
     }
-    bool any = false;
-    for (const QString& p : paths)
-        any = any || !p.isEmpty();
-    if (!any) {
-        reader_->cancel();
-        found(QString(), QImage());
-        return;
-    }
-    QStringList readable;
-    for (const QString& p : paths)
-        readable << readablePath(p);
-    reader_->request(readable);
+    // Unchanged files are answered from memory; a file changed on disk is read again.
+    reader_->request(sources);
 }
 
 void LoadingScreenFrame::hideEvent(QHideEvent* event) {
@@ -167,22 +120,26 @@ void LoadingScreenFrame::hideEvent(QHideEvent* event) {
     QGroupBox::hideEvent(event);
 }
 
-void LoadingScreenFrame::found(const QString& path, const QImage& screen) {
+void LoadingScreenFrame::found(int index, const QImage& screen, const QString& member) {
+    // Held, the answer may be another game's; the look that follows asks again (from memory).
+    if (held_) return;
     clearTimer_.stop();
-    picLoadingScreen->setScreen(screen);
+    const bool any = index >= 0 && index < sources_.size();
+    picLoadingScreen->setScreen(any ? screen : QImage());
     // Without a picture the text takes the middle of the frame.
-    picLoadingScreen->setVisible(!path.isEmpty());
-    if (path.isEmpty()) {
+    picLoadingScreen->setVisible(any);
+    if (!any) {
         lblLoadingScreen->setText(QStringLiteral("No loading screen found."));
         lblLoadingScreen->setToolTip(QString());
-    } else if (const auto copy = fromArchive_.constFind(path); copy != fromArchive_.constEnd()) {
-        lblLoadingScreen->setText(QFileInfo(copy->archive).fileName() + QStringLiteral(": ") +
-                                  copy->member);
-        lblLoadingScreen->setToolTip(copy->archive + QStringLiteral(": ") + copy->member);
+    } else if (const spectrum::ScreenSource& source = sources_[index]; !member.isEmpty()) {
+        lblLoadingScreen->setText(QFileInfo(source.path).fileName() + QStringLiteral(": ") +
+                                  member);
+        lblLoadingScreen->setToolTip(source.path + QStringLiteral(": ") + member);
     } else {
-        lblLoadingScreen->setText(QFileInfo(path).fileName());
-        lblLoadingScreen->setToolTip(path);
+        lblLoadingScreen->setText(QFileInfo(source.path).fileName());
+        lblLoadingScreen->setToolTip(source.path);
     }
+    emit shown(lblLoadingScreen->text());
 }
 
 } // namespace emulators

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "spectrum/ScreenService.h"
+
 #include <QGroupBox>
-#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
-#include <memory>
-
-class QTemporaryDir;
 
 class QLabel;
 
@@ -35,9 +34,10 @@ private:
 };
 
 // Frame "Loading Screen" of the Files tab: the loading screen of the first of the game's
-// files that holds one, and that file's name under it. The files are read by the helper
-// program, never in this process and never while the window waits; the frame keeps what it
-// showed until the answer comes, for 150 ms at most.
+// files that holds one, and that file's name under it. The files are read by the screen
+// helper, never in this process and never while the window waits; the frame keeps what it
+// showed until the answer comes, for 150 ms at most, then stays blank until it comes: it says
+// "No loading screen found." only once every file has been read.
 class LoadingScreenFrame : public QGroupBox {
     Q_OBJECT
 public:
@@ -46,6 +46,11 @@ public:
     // Looks through the paths in the order given; empty ones are skipped. A zip archive is
     // looked at through its Spectrum member: the one the lookup names, or else the first.
     void showFirstOf(const QStringList& paths);
+    // The screen of one file: a member of a zip archive when `member` is set.
+    void showFile(const QString& path, const QString& member);
+    // What is being read may no longer be wanted (another game is being shown): no answer is
+    // shown until the next look says what is wanted.
+    void hold() { held_ = true; }
 
     // Names the member of a zip archive that the game holds ("" when it is not known). A path
     // with a member is read as an archive whatever its name.
@@ -55,6 +60,10 @@ public:
     ScreenPicture* picLoadingScreen = nullptr;
     QLabel* lblLoadingScreen = nullptr;
 
+signals:
+    // A look ended and the frame shows its outcome: the caption under the screen.
+    void shown(const QString& caption);
+
 protected:
     // Off screen nothing is read: the Files tab looks again when it shows.
     void hideEvent(QHideEvent* event) override;
@@ -63,26 +72,16 @@ public:
     ~LoadingScreenFrame() override;
 
 private:
-    void found(const QString& path, const QImage& screen);
-    // The path the helper reads for `path`: the path itself, or for a zip archive its member
-    // copied to a private folder ("" when the archive holds no such member).
-    QString readablePath(const QString& path);
-    QString unpackMember(const QString& archive, const QString& member);
+    void look(const QList<spectrum::ScreenSource>& sources);
+    void found(int index, const QImage& screen, const QString& member);
+    // What the helper reads for `path`: the file, or for a zip archive its member.
+    spectrum::ScreenSource sourceOf(const QString& path) const;
 
     MemberLookup memberLookup_;
-    // Members unpacked for the helper, kept while the archive stays as it was.
-    std::unique_ptr<QTemporaryDir> unpackedFolder_;
-    QHash<QString, QString> unpacked_; // archive, its date and size, member -> copy
-    struct FromArchive {
-        QString archive;
-        QString member;
-    };
-    QHash<QString, FromArchive> fromArchive_; // copy -> where it came from
-    int copies_ = 0;
-
     spectrum::LoadingScreenReader* reader_ = nullptr;
-    QStringList paths_; // of the latest look
-    QTimer clearTimer_; // empties the frame when the latest look takes a while
+    QList<spectrum::ScreenSource> sources_; // of the latest look
+    QTimer clearTimer_;                     // empties the frame when the latest look takes a while
+    bool held_ = false;
 };
 
 } // namespace emulators

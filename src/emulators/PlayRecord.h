@@ -19,6 +19,10 @@ inline constexpr qint64 kMostSecondsPerSession = 12 * 60 * 60;
 // kMostSecondsPerSession.
 qint64 sessionSeconds(qint64 elapsedMs);
 
+// What the status line says when a session of `seconds` ends: "Played <title> for less than a
+// minute", "... for 12 min", "... for 1 h 5 min" (whole minutes, the nearest).
+QString playedText(const QString& title, qint64 seconds);
+
 // How LastPlayed holds a moment: local time, "yyyy-MM-ddTHH:mm:ss".
 QString playedStamp(const QDateTime& when);
 

@@ -3,14 +3,18 @@
 #include "db/Database.h"
 
 #include <QDateTime>
-#include <QProcess>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QtDebug>
 
 #include <cerrno>
 #include <csignal>
+#include <spawn.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace emulators {
 
@@ -37,13 +41,46 @@ RunningGames::~RunningGames() {
         unwatch(*s);
 }
 
+namespace {
+
+// Starts the program as a child in a session of its own, searched for on PATH as a shell
+// would, with every signal as a new program expects it and only the standard descriptors:
+// an archive or the catalogue open here stays here. 0 when it could not start.
+pid_t spawn(const QString& program, const QStringList& arguments) {
+    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failed = ::posix_spawnp(&pid, bytes.front().constData(), &actions, &attributes,
+                                      argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : 0;
+}
+
+} // namespace
+
 bool RunningGames::start(qint64 gameId, const QString& title, const QString& program,
                          const QStringList& arguments) {
-    // A process of its own (not a child that ends with this one), watched by its ID.
-    qint64 pid = 0;
-    if (program.isEmpty() || !QProcess::startDetached(program, arguments, QString(), &pid) ||
-        pid <= 0)
-        return false;
+    if (program.isEmpty()) return false;
+    const pid_t pid = spawn(program, arguments);
+    if (pid <= 0) return false;
     auto session = std::make_unique<Session>();
     session->gameId = gameId;
     session->title = title;
@@ -54,34 +91,38 @@ bool RunningGames::start(qint64 gameId, const QString& title, const QString& pro
     watch(s);
     write(startWrite(gameId, QDateTime::currentDateTime()));
     emit playingChanged(playingText());
+    emit statusText(playingText());
     return true;
+}
+
+bool RunningGames::isRunning(qint64 gameId) const {
+    return std::any_of(sessions_.begin(), sessions_.end(),
+                       [gameId](const auto& s) { return s->gameId == gameId; });
 }
 
 void RunningGames::watch(Session& s) {
     Session* const key = &s;
-    // A descriptor of the process that turns readable when it ends, whoever reaps it.
+    // The process is a child of this one that nobody has waited for, so its ID cannot have
+    // been taken by another process yet: the descriptor is of this very emulator. It turns
+    // readable when the emulator ends.
     s.pidfd = int(::syscall(SYS_pidfd_open, pid_t(s.pid), 0));
     if (s.pidfd >= 0) {
         s.notifier = std::make_unique<QSocketNotifier>(s.pidfd, QSocketNotifier::Read);
         connect(s.notifier.get(), &QSocketNotifier::activated, this, [this, key] { ended(key); });
         return;
     }
-    if (errno == ESRCH) {
-        // Gone already: a session of no length.
-        QMetaObject::invokeMethod(
-            this, [this, key] { ended(key); }, Qt::QueuedConnection);
-        return;
-    }
-    // A system without process descriptors: look once a second whether the process is there.
+    // A system without process descriptors: look once a second whether the child has ended.
     s.poll = std::make_unique<QTimer>();
     s.poll->setInterval(1000);
     connect(s.poll.get(), &QTimer::timeout, this, [this, key] {
-        if (::kill(pid_t(key->pid), 0) != 0 && errno == ESRCH) ended(key);
+        if (::waitpid(pid_t(key->pid), nullptr, WNOHANG) != 0) ended(key);
     });
     s.poll->start();
 }
 
 void RunningGames::unwatch(Session& s) {
+    // The emulator was a child of this process: once it ended, the system forgets it here.
+    ::waitpid(pid_t(s.pid), nullptr, WNOHANG);
     s.notifier.reset();
     s.poll.reset();
     if (s.pidfd >= 0) ::close(s.pidfd);
@@ -100,6 +141,7 @@ void RunningGames::ended(Session* key) {
     write(timeWrite(s->gameId, seconds));
     emit sessionEnded(s->gameId, seconds);
     emit playingChanged(playingText());
+    emit statusText(playedText(s->title, seconds));
 }
 
 void RunningGames::recordRunning() {

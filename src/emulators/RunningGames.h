@@ -18,9 +18,11 @@ class Database;
 namespace emulators {
 
 // The emulators Tapevault started and still watches, one per game played, and the play record
-// they make. An emulator runs as a process of its own that outlives Tapevault: closing the
-// catalogue never ends a game. Tapevault watches it by its process ID and writes the game's
-// play count and last played moment when it starts, its time played when it ends.
+// they make. An emulator runs in a session of its own that outlives Tapevault: closing the
+// catalogue never ends a game. Tapevault watches it through a process descriptor opened while
+// the process cannot have been reaped yet (so never another process that took its ID), and
+// writes the game's play count and last played moment when it starts, its time played when it
+// ends.
 class RunningGames : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +32,9 @@ public:
     // Stops watching; records nothing more (recordRunning() does that).
     ~RunningGames() override;
 
-    // Starts `program` with `arguments` for the game, never through a shell. False when the
-    // program could not be started; nothing is recorded then.
+    // Starts `program` with `arguments` for the game, never through a shell, with no descriptor
+    // of this process but the standard three. False when the program could not be started;
+    // nothing is recorded then.
     bool start(qint64 gameId, const QString& title, const QString& program,
                const QStringList& arguments);
 
@@ -42,12 +45,17 @@ public:
     // "Playing <title>" of the game started last that still runs; empty when none runs.
     QString playingText() const;
     int runningCount() const { return int(sessions_.size()); }
+    // True while the game's emulator runs.
+    bool isRunning(qint64 gameId) const;
 
 signals:
     // playingText() changed: a game started or ended.
     void playingChanged(const QString& text);
     // A game's emulator ended after `seconds` of play (as recorded).
     void sessionEnded(qint64 gameId, qint64 seconds);
+    // What the status line says: "Playing <title>" as a game starts, "Played <title> for 12
+    // min" as it ends.
+    void statusText(const QString& text);
 
 private:
     struct Session;

@@ -4,7 +4,6 @@
 #include "emulators/EmulatorCommand.h"
 #include "scan/Names.h"
 #include "scan/Tosec.h"
-#include "spectrum/LoadingScreen.h"
 
 #include <QFileInfo>
 
@@ -35,23 +34,34 @@ MachineClues catalogueClues(db::Database& db, qint64 gameId, const QString& file
     return clues;
 }
 
-StartPlan planStart(db::Database& db, int code, const QString& emulatorPath, qint64 gameId,
-                    const QString& file) {
-    StartPlan plan;
-    plan.program = emulatorPath;
-    MachineClues clues = catalogueClues(db, gameId, file);
-    // Read in the helper program, like a loading screen: the file may come from anywhere.
-    clues.header = spectrum::snapshotMachine(file);
-    plan.machine = chooseMachine(clues);
-    QString argTemplate;
+StartRecipe startRecipe(db::Database& db, int code, const QString& emulatorPath, qint64 gameId,
+                        const QString& file) {
+    StartRecipe recipe;
+    recipe.program = emulatorPath;
+    recipe.file = file;
+    recipe.clues = catalogueClues(db, gameId, file);
     const QString column = emulatorArgsColumn(code);
     if (!column.isEmpty()) {
         db::Recordset rs =
             db.openRecordset(QStringLiteral("SELECT %1 FROM Configuration;").arg(column));
-        if (!rs.eof()) argTemplate = rs.field(column).toString();
+        if (!rs.eof()) recipe.argTemplate = rs.field(column).toString();
     }
-    plan.arguments = emulatorArguments(plan.program, argTemplate, file, plan.machine);
+    return recipe;
+}
+
+StartPlan planStart(const StartRecipe& recipe, const QString& header) {
+    StartPlan plan;
+    plan.program = recipe.program;
+    MachineClues clues = recipe.clues;
+    clues.header = header;
+    plan.machine = chooseMachine(clues);
+    plan.arguments = emulatorArguments(plan.program, recipe.argTemplate, recipe.file, plan.machine);
     return plan;
+}
+
+StartPlan planStart(db::Database& db, int code, const QString& emulatorPath, qint64 gameId,
+                    const QString& file, const QString& header) {
+    return planStart(startRecipe(db, code, emulatorPath, gameId, file), header);
 }
 
 } // namespace emulators

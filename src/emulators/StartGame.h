@@ -23,11 +23,23 @@ struct StartPlan {
     QString machine; // empty when unknown
 };
 
-// The program and arguments that start `file` of game `gameId` with emulator `code` (1..6)
-// whose program is `emulatorPath` (as given): the machine from what is known (a snapshot's own
-// header first), the arguments by the emulator's template in the Configuration row. A
-// database error is passed on.
+// What the catalogue says about starting `file` of game `gameId` with emulator `code` (1..6)
+// whose program is `emulatorPath` (as given): the clues to its machine and the emulator's
+// argument template in the Configuration row. A database error is passed on.
+struct StartRecipe {
+    QString program;
+    QString file;
+    QString argTemplate;
+    MachineClues clues; // all but the file's own header
+};
+StartRecipe startRecipe(db::Database& db, int code, const QString& emulatorPath, qint64 gameId,
+                        const QString& file);
+
+// The program and arguments: the machine from what is known, `header` (what a snapshot's own
+// header says, read by the screen helper; empty when unknown) first, the arguments by the
+// template.
+StartPlan planStart(const StartRecipe& recipe, const QString& header);
 StartPlan planStart(db::Database& db, int code, const QString& emulatorPath, qint64 gameId,
-                    const QString& file);
+                    const QString& file, const QString& header);
 
 } // namespace emulators

@@ -1,52 +1,26 @@
 #pragma once
 
+#include "spectrum/ScreenService.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
+#include <vector>
 
-// Loading screens read from the game files themselves (tapes and snapshots). The files are
-// read by a small program of Tapevault's own, tapevault-screen, in a process of its own with
-// limits on its memory and time: tape and snapshot files come from anywhere, and the library
-// that reads them trusts what they say. Whatever a file does to that process, the catalogue's
-// process only sees that no screen came.
+// Loading screens read from the game files themselves (tapes and snapshots), through the
+// screen service (ScreenService.h): tape and snapshot files come from anywhere, and the library
+// that reads them trusts what they say, so they are read in processes of their own.
+//
+// The functions that return a result wait for it: they are for threads of their own, tests and
+// benchmarks. The windows use LoadingScreenReader or ScreenRequests.
 namespace spectrum {
 
-// How one look at a file ended.
-enum class ScreenRead {
-    Found,      // the screen came
-    None,       // the file holds no screen, or is not a file that can be read
-    Refused,    // too large once unpacked, too many tape blocks, a sampled recording
-    OverBudget, // the library's memory passed its budget
-    TimedOut,   // ended when its time was up
-    Crashed,    // ended by a signal: a fault in the library, or a limit of the system's
-    NotStarted, // the helper program is missing or cannot run
-};
-
-struct ScreenResult {
-    ScreenRead outcome = ScreenRead::None;
-    QByteArray screen; // 6912 bytes when Found
-};
-
-// The limits each run of the helper gets.
-struct ScreenLimits {
-    int milliseconds = 5000;          // then it is killed
-    int processorSeconds = 5;         // then the system ends it
-    qint64 memoryBytes = 256ll << 20; // its address space
-};
-ScreenLimits screenLimits();
-void setScreenLimits(const ScreenLimits& limits);
-
-// The helper: beside the program in the build tree, in the private library folder once
-// installed. Tests and benchmarks that do not run from the program folder name it here; an
-// empty path goes back to looking beside the program.
-QString screenHelperProgram();
-void setScreenHelperProgram(const QString& path);
-
-// One run of the helper on `path`, waited for (within its time limit).
+// One read of `path` by the helper, waited for (within its time limit); nothing remembered
+// counts.
 ScreenResult runScreenHelper(const QString& path);
 
 // The machine a snapshot file was taken on, as the catalogue names it ("48K", "128K", "+2A"...),
@@ -60,8 +34,8 @@ QString snapshotMachine(const QString& path);
 // std::nullopt when the file holds none or cannot be read.
 std::optional<QByteArray> readLoadingScreen(const QString& path);
 
-// readLoadingScreen through a cache kept per path, modification time and size, so showing a
-// game again reads nothing but the files' dates. Safe to call from any thread.
+// readLoadingScreen through what earlier reads found per path, modification time and size, so
+// showing a game again reads nothing but the files' dates. Safe to call from any thread.
 std::optional<QByteArray> loadingScreen(const QString& path);
 
 struct FoundScreen {
@@ -72,8 +46,6 @@ struct FoundScreen {
 // The screen of the first of `paths` that holds one; empty paths are skipped.
 std::optional<FoundScreen> firstLoadingScreen(const QStringList& paths);
 
-class ScreenJob;
-
 // Looks for a loading screen without waiting for it, so that showing a game never waits for
 // a large, slow or hostile file.
 class LoadingScreenReader : public QObject {
@@ -82,24 +54,31 @@ public:
     explicit LoadingScreenReader(QObject* parent = nullptr);
     ~LoadingScreenReader() override;
 
-    // Starts looking through the paths in order. Only the latest request reports: a look still
-    // running when a new one comes is ended at once, so the new one never waits behind it.
+    // Starts looking through the sources; the first in order that holds a screen wins. Only the
+    // latest request reports: reads of an earlier one still waiting or running are dropped or
+    // ended at once, so the new one never waits behind them. The sources are read side by side:
+    // when the first holds nothing, what the next holds is often known already.
+    void request(const QList<ScreenSource>& sources, int priority = kPriorityShown);
     void request(const QStringList& paths);
-    // Ends any look still running.
+    // Ends the reads of the latest request.
     void cancel();
+    bool isReading() const { return reads_.waiting() > 0; }
 
 signals:
-    // The latest request's result: the file and its screen, or an empty path and a null image
-    // when none of the files held one.
-    void finished(const QString& path, const QImage& screen);
+    // The latest request's result: the index of the source whose screen this is (and for an
+    // archive the member it came from), or -1 and a null image when none of them held one.
+    void finished(int index, const QImage& screen, const QString& member);
 
 private:
-    void lookFurther(quint64 ticket);
+    void answered(quint64 id, const ScreenResult& result);
+    void settle();
 
-    quint64 ticket_ = 0;
-    QStringList paths_; // of the latest request, and how far the look has come
-    qsizetype next_ = 0;
-    std::unique_ptr<ScreenJob> job_;
+    ScreenRequests reads_;
+    QList<ScreenSource> sources_; // of the latest request
+    std::vector<quint64> ids_;    // the read of each source; 0 for none
+    std::vector<std::optional<ScreenResult>> results_;
+    quint64 generation_ = 0; // of the latest request
+    bool open_ = false;      // the latest request has not reported yet
 };
 
 } // namespace spectrum

@@ -10,6 +10,9 @@ namespace spectrum {
 
 namespace {
 
+// How far past the size the file stated a read looks, in case it grew.
+constexpr std::int64_t kProbe = 65536;
+
 struct Descriptor {
     int fd = -1;
     ~Descriptor() {
@@ -25,7 +28,8 @@ FileRead failed(std::string& out, FileRead status) {
 
 } // namespace
 
-FileRead readRegularFile(const char* path, std::int64_t maxBytes, std::string& out) {
+FileRead readRegularFile(const char* path, std::int64_t maxBytes, std::string& out,
+                         std::size_t spare) {
     out.clear();
     if (!path || !*path) return FileRead::Missing;
     Descriptor d;
@@ -37,13 +41,16 @@ FileRead readRegularFile(const char* path, std::int64_t maxBytes, std::string& o
     if (::fstat(d.fd, &st) != 0) return FileRead::Unreadable;
     if (!S_ISREG(st.st_mode)) return FileRead::NotRegular;
     if (st.st_size > maxBytes) return FileRead::TooLarge;
-    // A regular file never blocks; reads stay bounded even when the file grows meanwhile.
+    // A regular file never blocks; reads stay bounded even when the file grows meanwhile. The
+    // room for a look past the end (and the caller's spare room) is taken at once: growing
+    // the buffer later would copy the file.
+    out.reserve(size_t(st.st_size) + std::max<size_t>(spare, kProbe) + 1);
     out.resize(size_t(st.st_size));
     std::int64_t got = 0;
     for (;;) {
         if (got == std::int64_t(out.size())) {
             if (got > maxBytes) return failed(out, FileRead::TooLarge);
-            out.resize(size_t(std::min<std::int64_t>(maxBytes + 1, got + 65536)));
+            out.resize(size_t(std::min<std::int64_t>(maxBytes + 1, got + kProbe)));
             if (got == std::int64_t(out.size())) return failed(out, FileRead::TooLarge);
         }
         const ssize_t n = ::read(d.fd, out.data() + got, out.size() - size_t(got));

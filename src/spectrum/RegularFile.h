@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,8 @@ enum class FileRead { Ok, Missing, NotRegular, TooLarge, Unreadable };
 // counts) into `out`, when it holds at most `maxBytes`. The file is opened without blocking and
 // checked on the opened descriptor, so a FIFO or device (or a file swapped for one meanwhile)
 // is refused without waiting on it, and no more than maxBytes + 1 bytes are ever read. `out` is
-// empty unless the result is Ok.
-FileRead readRegularFile(const char* path, std::int64_t maxBytes, std::string& out);
+// empty unless the result is Ok; it has room for `spare` bytes more without moving.
+FileRead readRegularFile(const char* path, std::int64_t maxBytes, std::string& out,
+                         std::size_t spare = 0);
 
 } // namespace spectrum

@@ -106,20 +106,30 @@ struct GameFile {
     std::string name;
     libspectrum_id_t type = LIBSPECTRUM_ID_UNKNOWN;
     libspectrum_class_t kind = LIBSPECTRUM_CLASS_UNKNOWN;
+    bool fromArchive = false; // `name` is a member's, inside a zip archive
 };
 
-ScreenExit readGameFile(const char* path, GameFile& out) {
+ScreenExit readGameFile(const FileToRead& in, GameFile& out) {
     std::string file;
-    switch (readRegularFile(path, kMaxUnpackedBytes, file)) {
-    case FileRead::Ok:
-        break;
-    case FileRead::NotRegular:
-    case FileRead::TooLarge:
-        return ScreenRefused;
-    default:
-        return ScreenNone;
+    if (in.contents) {
+        if (std::int64_t(in.contents->size()) > kMaxUnpackedBytes) return ScreenRefused;
+        file = *in.contents;
+    } else {
+        switch (readRegularFile(in.path, kMaxUnpackedBytes, file, kPadding)) {
+        case FileRead::Ok:
+            break;
+        case FileRead::NotRegular:
+        case FileRead::TooLarge:
+            return ScreenRefused;
+        default:
+            return ScreenNone;
+        }
     }
-    Unpacked unpacked = unpack(std::move(file), baseName(path));
+    // An archive by the catalogue's word is read as one, or not at all.
+    out.fromArchive = packingOf(file) == Packing::Zip;
+    if (in.archive && !out.fromArchive) return ScreenNone;
+    Unpacked unpacked =
+        unpack(std::move(file), baseName(in.path), kMaxUnpackedBytes, in.member ? in.member : "");
     switch (unpacked.status) {
     case Unpacked::Status::Ok:
         break;
@@ -176,9 +186,14 @@ const char* machineName(libspectrum_machine machine) {
 } // namespace
 
 ScreenExit readScreen(const char* path, std::string& screen) {
+    return readScreen(FileToRead{path}, screen);
+}
+
+ScreenExit readScreen(const FileToRead& in, std::string& screen, std::string* member) {
     GameFile file;
-    const ScreenExit read = readGameFile(path, file);
+    const ScreenExit read = readGameFile(in, file);
     if (read != ScreenFound) return read;
+    if (member) *member = file.fromArchive ? file.name : std::string();
     const char* name = file.name.c_str();
     if (file.kind == LIBSPECTRUM_CLASS_SNAPSHOT)
         return snapshotScreen(file.data, file.length, file.type, name, screen);
@@ -188,8 +203,12 @@ ScreenExit readScreen(const char* path, std::string& screen) {
 }
 
 ScreenExit readSnapshotMachine(const char* path, std::string& machine) {
+    return readSnapshotMachine(FileToRead{path}, machine);
+}
+
+ScreenExit readSnapshotMachine(const FileToRead& in, std::string& machine) {
     GameFile file;
-    const ScreenExit read = readGameFile(path, file);
+    const ScreenExit read = readGameFile(in, file);
     if (read != ScreenFound) return read;
     if (file.kind != LIBSPECTRUM_CLASS_SNAPSHOT) return ScreenNone;
     Owned<libspectrum_snap, libspectrum_snap_free> snap{libspectrum_snap_alloc()};

@@ -118,7 +118,8 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-Status unzip(const std::string& in, std::string& out, std::string& name, std::int64_t maxBytes) {
+Status unzip(const std::string& in, std::string& out, std::string& name, std::int64_t maxBytes,
+             const std::string& member) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(in.data(), in.size(), 0, &error);
@@ -132,7 +133,8 @@ Status unzip(const std::string& in, std::string& out, std::string& name, std::in
     const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
         const char* entryName = zip_get_name(archive.get(), zip_uint64_t(i), 0);
-        if (!entryName || !gameFileName(entryName)) continue;
+        if (!entryName || (member.empty() ? !gameFileName(entryName) : member != entryName))
+            continue;
         std::unique_ptr<zip_file_t, ZipFileCloser> file(
             zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
         if (!file) return Status::Broken;
@@ -168,7 +170,8 @@ Packing packingOf(const std::string& data) {
     return Packing::None;
 }
 
-Unpacked unpack(std::string data, std::string name, std::int64_t maxBytes) {
+Unpacked unpack(std::string data, std::string name, std::int64_t maxBytes,
+                const std::string& member) {
     Unpacked result;
     for (;;) {
         const Packing packing = packingOf(data);
@@ -189,7 +192,8 @@ Unpacked unpack(std::string data, std::string name, std::int64_t maxBytes) {
             name = withoutSuffix(name, ".bz2");
             break;
         case Packing::Zip:
-            status = unzip(data, out, name, maxBytes);
+            // The member named is of the archive itself, not of an archive inside it.
+            status = unzip(data, out, name, maxBytes, result.layers == 0 ? member : std::string());
             break;
         case Packing::None:
             break;

@@ -26,7 +26,9 @@ enum class Packing { None, Gzip, Bzip2, Zip };
 Packing packingOf(const std::string& data);
 
 // Takes the compression layers off `data` (a file called `name`), each unpacked to at most
-// `maxBytes`. From a zip archive the first member named like a tape or snapshot is taken.
-Unpacked unpack(std::string data, std::string name, std::int64_t maxBytes = kMaxUnpackedBytes);
+// `maxBytes`. From a zip archive the member named `member` is taken, or when that is empty the
+// first member named like a tape or snapshot.
+Unpacked unpack(std::string data, std::string name, std::int64_t maxBytes = kMaxUnpackedBytes,
+                const std::string& member = {});
 
 } // namespace spectrum

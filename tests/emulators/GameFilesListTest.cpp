@@ -7,6 +7,7 @@
 #include "db/GameFiles.h"
 #include "emulators/FilesPage.h"
 #include "emulators/LoadingScreenFrame.h"
+#include "emulators/RunningGames.h"
 #include "gamelist/GameListView.h"
 #include "shell/General.h"
 #include "spectrum/GameFiles.h"
@@ -310,6 +311,8 @@ TEST_F(GameFilesList, StartRunsTheFileWithItsTypesDefaultEmulator) {
     click(&w, "cmdFileStart");
     EXPECT_EQ(waitForArguments(emulator), QStringList{tap});
     QFile::remove(emulator + ".args");
+    // A game is started again only once its emulator has ended.
+    EXPECT_TRUE(eventually([&] { return w.files().runningGames().runningCount() == 0; }));
 
     // A member starts as its archive: the emulator opens it.
     choose("Firelord.zip: FIRELRDB.TAP");
@@ -341,6 +344,35 @@ TEST_F(GameFilesList, StartRunsTheFileWithItsTypesDefaultEmulator) {
         EXPECT_EQ(prompts.messages().size(), 1u);
     }
     EXPECT_FALSE(anyStartedWithin({emulator}));
+}
+
+TEST_F(GameFilesList, StartActsOnlyOnTheSelectedGamesFile) {
+    const QString emulator = writeTestEmulator(program.file("emulators/warajevo"));
+    const QString a = write("a.tap", tapWithScreen(patternScreen(1)));
+    const QString b = write("b.tap", tapWithScreen(patternScreen(2)));
+    const qint64 first = addGame("A first", a);
+    const qint64 second = addGame("B second", b);
+    addFile(first, a, "", "TAP");
+    addFile(second, b, "", "TAP");
+    program.db().execute("UPDATE Configuration SET warajevo_emu_path=?, tap_emu=3", {emulator});
+    app::frmMain& w = startOnFilesTab();
+    choose("a.tap");
+
+    // The next game is shown; before its files are listed, Start is pressed on the list of
+    // the game before.
+    click(&w, "cmdRecord(0)");
+    ASSERT_EQ(w.selectedGameId(), second);
+    ASSERT_EQ(files()->currentItem()->text(1), "a.tap");
+    click(&w, "cmdFileStart");
+    EXPECT_FALSE(w.files().isStarting(first));
+    EXPECT_FALSE(w.files().isStarting(second));
+    EXPECT_EQ(w.files().runningGames().runningCount(), 0);
+
+    settle();
+    choose("b.tap");
+    click(&w, "cmdFileStart");
+    EXPECT_EQ(waitForArguments(emulator), QStringList{b});
+    EXPECT_TRUE(prompts.messages().empty());
 }
 
 TEST_F(GameFilesList, FilesChosenOrDroppedByHandJoinTheGamesFiles) {
@@ -444,6 +476,42 @@ TEST_F(ZipLoadingScreen, ShowsTheMemberTheGameHoldsOrTheArchivesFirstSpectrumFil
         EXPECT_EQ(settledCaption(), "No loading screen found.");
         EXPECT_TRUE(shownScreen().isNull());
     }
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(ZipLoadingScreen, AFileChosenInTheListShowsItsOwnScreen) {
+    const QString zip = program.file("Firelord.zip");
+    writeZip(zip, {{"SIDEA.TAP", tapWithScreen(a)}, {"SIDEB.TAP", tapWithScreen(b)}});
+    const QString sna = write("Firelord.sna", sna48(c));
+    const qint64 game = addGame("Firelord", zip);
+    program.db().execute("UPDATE Game SET SNAPath=? WHERE ID=?", {sna, game});
+    addFile(game, zip, "SIDEA.TAP", "TAP");
+    addFile(game, zip, "SIDEB.TAP", "TAP");
+    addFile(game, sna, "", "SNA");
+    startOnFilesTab();
+    // None chosen: the game's screen, the snapshot coming first.
+    EXPECT_EQ(settledCaption(), "Firelord.sna");
+
+    const struct {
+        const char* row;
+        QByteArray screen;
+    } rows[] = {
+        {"Firelord.zip: SIDEB.TAP", b}, {"Firelord.zip: SIDEA.TAP", a}, {"Firelord.sna", c}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        caption()->clear();
+        choose(row.row);
+        EXPECT_TRUE(eventually([&] { return caption()->text() == row.row; }));
+        EXPECT_EQ(shownScreen(), spectrum::decodeScr(row.screen));
+    }
+    // The choice taken back (Ctrl and a click): the game's screen again.
+    choose("Firelord.zip: SIDEB.TAP");
+    EXPECT_TRUE(eventually([&] { return caption()->text() == "Firelord.zip: SIDEB.TAP"; }));
+    const QRect chosen = files()->visualItemRect(files()->currentItem());
+    QTest::mouseClick(files()->viewport(), Qt::LeftButton, Qt::ControlModifier, chosen.center());
+    ASSERT_TRUE(files()->selectedItems().isEmpty());
+    EXPECT_TRUE(eventually([&] { return caption()->text() == "Firelord.sna"; }));
+    EXPECT_EQ(shownScreen(), spectrum::decodeScr(c));
     EXPECT_TRUE(prompts.messages().empty());
 }
 

@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
+#include "emulators/RunningGames.h"
 #include "gamelist/GameListView.h"
 #include "shell/General.h"
 #include "support/Finders.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTest>
 
 using namespace testing_support;
 
@@ -66,7 +69,12 @@ protected:
             {sna, z80, tap, tzx});
     }
     QString f(const char* name) { return program.file(QStringLiteral("games/") + name); }
+    // Forgets what ran, once it has ended: a game is not started again while it runs.
     void forgetRuns() {
+        emulators::RunningGames& running = main().files().runningGames();
+        for (int i = 0; i < 1000 && running.runningCount() > 0; ++i)
+            QTest::qWait(10);
+        EXPECT_EQ(running.runningCount(), 0);
         for (const QString& e : all)
             QFile::remove(e + ".args");
     }
@@ -115,8 +123,11 @@ TEST_F(Launch, DoubleClickStartsTheFirstTypeWithFileDefaultAndEmulatorPath) {
         auto args = waitForArguments(emu[c.emulator]);
         ASSERT_TRUE(args.has_value()) << "emulator " << c.emulator << " was not started";
         EXPECT_EQ(*args, QStringList{c.file});
-        for (int code = 1; code <= 6; ++code)
-            if (code != c.emulator) EXPECT_FALSE(hasRun(emu[code])) << "emulator " << code;
+        for (int code = 1; code <= 6; ++code) {
+            if (code != c.emulator) {
+                EXPECT_FALSE(hasRun(emu[code])) << "emulator " << code;
+            }
+        }
     }
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -141,24 +152,65 @@ TEST_F(Launch, EmulatorThatCannotStartIsReportedAndTheNextTypeIsTried) {
     EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
 }
 
-TEST_F(Launch, NothingQualifyingStartsNothingAndSaysNothing) {
+TEST_F(Launch, AGameWithoutAnyFileSaysSoAndShowsTheFilesTab) {
     setAllEmulatorPaths();
     insertGame(program.db(), {.title = "A Game Without Files"});
+    const qint64 listed = insertGame(program.db(), {.title = "B Game Listed Only"});
+    program.db().execute("INSERT INTO GameFiles (GameID, Path, Kind, Source) "
+                         "VALUES (?, ?, 'DSK', 'scan');",
+                         {listed, f("mm.dsk")});
+    app::frmMain& w = startMain();
+    w.show();
+    setDefaults(1, 1, 1, 1);
+    ASSERT_EQ(w.lvwGame()->text(1, 0), "A Game Without Files");
+    QTabWidget& tabs = w.tabControl();
+
+    // By double-click and by Enter on the list.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        w.setCurrentTab(0);
+        prompts.clear();
+        prompts.ok();
+        if (way == 0) {
+            doubleClick(0);
+        } else {
+            w.lvwGame()->setFocus();
+            QTest::keyClick(w.lvwGame(), Qt::Key_Return);
+        }
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.last().text,
+                  "A Game Without Files has no game file. Add one on the Files tab.");
+        EXPECT_EQ(prompts.last().title, "Cannot Start Game");
+        EXPECT_EQ(prompts.last().buttons, ui::Buttons::Ok);
+        EXPECT_EQ(prompts.last().icon, ui::Icon::Information);
+        EXPECT_EQ(tabs.tabText(tabs.currentIndex()), "Files");
+    }
+    // A game whose list holds a file without a column to start it by says nothing, as before.
+    w.setCurrentTab(0);
+    prompts.clear();
+    QTest::mouseClick(w.lvwGame()->viewport(), Qt::LeftButton, {},
+                      w.lvwGame()->itemRect(2).center());
+    ASSERT_EQ(w.selectedGameId(), listed);
+    doubleClick(1);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_FALSE(anyStartedWithin(all));
+    w.hide();
+}
+
+TEST_F(Launch, NothingQualifyingStartsNothingAndSaysNothing) {
+    setAllEmulatorPaths();
     gameWithFiles(f("mm.sna"), f("mm.z80"), f("mm.tap"), f("mm.tzx"));
     startMain();
-    ASSERT_EQ(main().lvwGame()->text(1, 0), "A Game Without Files");
 
-    // Defaults everywhere, but the first game has no file.
-    setDefaults(1, 1, 1, 1);
-    doubleClick(0);
     // Files, but no default for any type.
     setDefaults(0, kNull, 0, kNull);
-    doubleClick(1);
+    doubleClick(0);
     // Files and defaults, but the emulators' paths are not set.
     setDefaults(1, 3, 4, 4);
     general::connection().execute("UPDATE Configuration SET z80_emu_path=NULL, "
                                   "warajevo_emu_path='', real_spectrum_emu_path=NULL;");
-    doubleClick(1);
+    doubleClick(0);
 
     EXPECT_FALSE(anyStartedWithin(all));
     EXPECT_TRUE(prompts.shown.empty());

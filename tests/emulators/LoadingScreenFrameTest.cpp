@@ -6,6 +6,7 @@
 #include "gamelist/GameListView.h"
 #include "shell/General.h"
 #include "spectrum/GameFiles.h"
+#include "spectrum/HelperStandIns.h"
 #include "spectrum/HostileFiles.h"
 #include "spectrum/LoadingScreen.h"
 #include "spectrum/Scr.h"
@@ -43,9 +44,12 @@ protected:
         EXPECT_TRUE(writeFile(path, bytes));
         return path;
     }
-    // The main window on the Files tab, shown as the user sees it.
+    // The main window on the Files tab, shown as the user sees it; what the frame shows is
+    // followed from the start.
     app::frmMain& startOnFilesTab() {
         app::frmMain& w = startMain();
+        QObject::connect(w.files().fraLoadingScreen, &emulators::LoadingScreenFrame::shown, &w,
+                         [this](const QString& caption) { shown_ << caption; });
         w.show();
         w.setCurrentTab(6);
         return w;
@@ -54,15 +58,23 @@ protected:
     emulators::ScreenPicture* picture() {
         return find<emulators::ScreenPicture>(&main(), "picLoadingScreen");
     }
-    // What the frame settles on: its caption once the files have been read.
+    // What the frame settles on once the files have been read. Whatever it showed since the
+    // last step is that same answer: never another game's screen, nor "none" while a read was
+    // still running.
     QString settledCaption() {
         QDeadlineTimer deadline(10000);
-        while (caption()->text().isEmpty() && !deadline.hasExpired()) {
+        while (shown_.isEmpty() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(2);
         }
-        return caption()->text();
+        if (shown_.isEmpty()) return QString();
+        for (const QString& c : shown_)
+            EXPECT_EQ(c, shown_.first()) << "shown: " << shown_.join(" | ").toStdString();
+        EXPECT_EQ(caption()->text(), shown_.last());
+        return shown_.first();
     }
+    // From here on only what the frame shows next counts.
+    void forget() { shown_.clear(); }
     void expectScreen(const QByteArray& screen, const QString& fileName) {
         EXPECT_EQ(settledCaption(), fileName);
         EXPECT_TRUE(picture()->isVisible());
@@ -75,12 +87,13 @@ protected:
         EXPECT_TRUE(prompts.messages().empty());
     }
     void next() {
-        caption()->clear(); // so that the next settled caption is the new game's
+        forget(); // the next settled caption is the new game's
         click(&main(), "cmdRecord(0)");
     }
 
     const QByteArray screen = patternScreen(5);
     const QByteArray other = patternScreen(6);
+    QStringList shown_;
 };
 
 TEST_F(LoadingScreenFrame, ShowsTheScreenOfEachKindOfGameFile) {
@@ -136,11 +149,11 @@ TEST_F(LoadingScreenFrame, FollowsThePriorityOrderAndTheFilesTheUserChanges) {
         click(&w, "cmdPriority(0)");
     }
     ASSERT_EQ(priority->topLevelItem(0)->text(0), "TAP");
-    caption()->clear();
+    forget();
     expectScreen(other, "game.tap");
 
     // The TAP file untied from the game: the SNA's screen again.
-    caption()->clear();
+    forget();
     prompts.answer(ui::Answer::Yes);
     click(&w, "cmdROMRemove(2)");
     expectScreen(screen, "game.sna");
@@ -154,7 +167,7 @@ TEST_F(LoadingScreenFrame, AChangedFileIsReadAgainWhenTheTabIsShownAgain) {
 
     w.setCurrentTab(0);
     write("game.sna", sna48(other).left(1000)); // now broken
-    caption()->clear();
+    forget();
     w.setCurrentTab(6);
     expectNone();
 }
@@ -197,32 +210,46 @@ TEST_F(LoadingScreenFrame, HostileFilesShowNoScreenAndTheNextGameItsOwn) {
     expectScreen(other, "Jetpac.tap");
 }
 
-// The helper program replaced by one that never answers, as if stuck in a file.
+// A read that runs out of time or memory ends in its own process: the game shows no screen, and
+// the same helper reads the next game's file.
+TEST_F(LoadingScreenFrame, AReadThatRunsOutOfTimeOrMemoryShowsNoScreenAndTheHelperGoesOn) {
+    const QByteArray bomb = bzip2Bomb(64);
+    addGame("A plain", {"", "", write("a.tap", tapWithScreen(screen))});
+    addGame("B out of time", {"", "", "", write("slow.tzx", bomb)});
+    addGame("C out of memory", {"", "", "", write("large.tzx", bomb)});
+    addGame("D plain", {"", "", write("d.tap", tapWithScreen(other))});
+    startOnFilesTab();
+    expectScreen(screen, "a.tap");
+    const qint64 helper = spectrum::ScreenService::instance().helperProcessId();
+    ASSERT_GT(helper, 0);
+    const spectrum::ScreenLimits shortOfTime{.milliseconds = 1};
+    // Where the address space is not limited (address-sanitised builds), the bomb is refused
+    // by its size instead: no screen either way.
+    const spectrum::ScreenLimits shortOfMemory{.memoryBytes = 4ll << 20};
+    for (const spectrum::ScreenLimits& limits : {shortOfTime, shortOfMemory}) {
+        const LimitsInUse tight(limits);
+        next();
+        expectNone();
+    }
+    next();
+    expectScreen(other, "d.tap");
+    EXPECT_EQ(spectrum::ScreenService::instance().helperProcessId(), helper);
+}
+
+// The helper program replaced by stand-ins that go wrong: one that never answers, as if stuck
+// in a file, one that ends at once, one that floods its answer.
 class StuckReads : public LoadingScreenFrame {
 protected:
     void SetUp() override {
         helper_ = spectrum::screenHelperProgram();
-        stuck_ = write("stuck-helper", "#!/bin/sh\necho $$ > \"$0.pid.$(basename \"$1\")\"\n"
-                                       "exec sleep 600\n");
-        ASSERT_TRUE(QFile::setPermissions(stuck_, QFile::ReadOwner | QFile::ExeOwner));
+        stuck_ = writeHelperStandIn(program.file("stuck-helper"), StandIn::Hangs);
+        ASSERT_FALSE(stuck_.isEmpty());
     }
     void TearDown() override { spectrum::setScreenHelperProgram(helper_); }
-    void stick() { spectrum::setScreenHelperProgram(stuck_); }
-    void unstick() { spectrum::setScreenHelperProgram(helper_); }
-    // The process of the stuck helper that was given the file, once it runs.
-    pid_t stuckOn(const QString& fileName) {
-        const QString pidFile = stuck_ + ".pid." + fileName;
-        QDeadlineTimer deadline(10000);
-        QByteArray pid;
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QFile f(pidFile);
-            if (f.open(QIODevice::ReadOnly) && (pid = f.readAll().trimmed()).size() > 0) break;
-            QThread::msleep(2);
-        }
-        return pid_t(pid.toLongLong());
-    }
-    static bool running(pid_t pid) { return ::kill(pid, 0) == 0; }
+    void use(const QString& helper) { spectrum::setScreenHelperProgram(helper); }
+    void stick() { use(stuck_); }
+    void unstick() { use(helper_); }
+    static bool running(qint64 pid) { return !processGone(pid, 0); }
 
     QString helper_;
     QString stuck_;
@@ -234,11 +261,11 @@ TEST_F(StuckReads, TheNextGameNeverWaitsAndClosingEndsTheRead) {
     addGame("C stuck again", {"", "", write("c.tap", tapWithScreen(screen))});
     stick();
     startOnFilesTab();
-    const pid_t first = stuckOn("a.tap");
+    const qint64 first = standInPid(stuck_);
     ASSERT_GT(first, 0);
     EXPECT_TRUE(running(first));
 
-    // The user moves on: the stuck read ends, and the next game shows its screen.
+    // The user moves on: the stuck helper is ended, and the next game shows its screen.
     unstick();
     next();
     expectScreen(other, "b.tap");
@@ -247,23 +274,47 @@ TEST_F(StuckReads, TheNextGameNeverWaitsAndClosingEndsTheRead) {
     // Closing the window while a read is stuck ends it with the window.
     stick();
     next();
-    const pid_t second = stuckOn("c.tap");
+    const qint64 second = standInPid(stuck_);
     ASSERT_GT(second, 0);
     EXPECT_TRUE(running(second));
     main().close();
-    EXPECT_FALSE(running(second));
+    EXPECT_TRUE(processGone(second, 2000));
 }
 
 TEST_F(StuckReads, AReadThatOverrunsItsTimeShowsNoScreen) {
     addGame("A stuck", {"", "", write("a.tap", tapWithScreen(screen))});
-    const spectrum::ScreenLimits limits = spectrum::screenLimits();
-    spectrum::setScreenLimits({.milliseconds = 300});
+    const LimitsInUse shortTime({.milliseconds = 300});
     stick();
     startOnFilesTab();
-    const pid_t stuck = stuckOn("a.tap");
+    const qint64 stuck = standInPid(stuck_);
     expectNone();
-    spectrum::setScreenLimits(limits);
     EXPECT_FALSE(running(stuck));
+}
+
+// Whatever the helper does, a game shows "No loading screen found." and the window goes on;
+// once the program's own helper is back, the next game shows its screen.
+TEST_F(StuckReads, AHelperThatHangsEndsOrFloodsShowsNoScreenAndTheNextGameItsOwn) {
+    const QString crashes = writeHelperStandIn(program.file("crashes"), StandIn::Crashes);
+    const QString floods = writeHelperStandIn(program.file("floods"), StandIn::Floods);
+    addGame("A stuck", {"", "", write("a.tap", tapWithScreen(screen))});
+    addGame("B crashed", {"", "", write("b.tap", tapWithScreen(screen))});
+    addGame("C flooded", {"", "", write("c.tap", tapWithScreen(screen))});
+    addGame("D plain", {"", "", write("d.tap", tapWithScreen(other))});
+    const LimitsInUse shortTime({.milliseconds = 300});
+    stick();
+    app::frmMain& w = startOnFilesTab();
+    for (const QString& helper : {stuck_, crashes, floods}) {
+        SCOPED_TRACE(helper.toStdString());
+        use(helper);
+        if (helper != stuck_) next();
+        expectNone();
+        EXPECT_TRUE(processGone(standInPid(helper)));
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_FALSE(QFile::exists(floods + ".done"));
+    unstick();
+    next();
+    expectScreen(other, "d.tap");
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -143,6 +145,53 @@ TEST_F(PlayRecord, AnEndDuringAnotherWindowsTransactionIsWrittenAfterIt) {
         play(50);
     EXPECT_EQ(field("PlaySeconds").toInt64(), 0);
     EXPECT_EQ(field("PlayCount").toInt64(), 1);
+}
+
+TEST_F(PlayRecord, TheEmulatorRunsInASessionOfItsOwnWithNoDescriptorOfTheCatalogues) {
+    // A descriptor left open without close-on-exec, as an archive library leaves one.
+    const int kept = ::open(QFile::encodeName(program.databasePath()).constData(), O_RDONLY);
+    ASSERT_GE(kept, 0);
+    QFile script(emulator);
+    ASSERT_TRUE(script.open(QIODevice::Append));
+    script.write("ls /proc/$$/fd > \"$0.fds\"\n"
+                 "cut -d ' ' -f 6 /proc/$$/stat > \"$0.sid.tmp\"\n"
+                 "mv \"$0.sid.tmp\" \"$0.sid\"\n");
+    script.close();
+    ASSERT_TRUE(running.start(game, "Manic Miner", emulator, {}));
+    releaseTestEmulator(emulator);
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(emulator + ".sid") && timer.elapsed() < 10000)
+        play(10);
+    ::close(kept);
+    const auto read = [this](const char* suffix) {
+        QFile f(emulator + suffix);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().simplified() : QByteArray();
+    };
+    const QList<QByteArray> fds = read(".fds").split(' ');
+    EXPECT_TRUE(fds.contains("0") && fds.contains("1") && fds.contains("2"));
+    EXPECT_FALSE(fds.contains(QByteArray::number(kept))) << read(".fds").toStdString();
+    const QByteArray session = read(".sid");
+    EXPECT_FALSE(session.isEmpty());
+    EXPECT_NE(session, QByteArray::number(::getsid(0)));
+}
+
+TEST(PlaySession, TheStatusLineSaysHowLongTheGameWasPlayed) {
+    struct Case {
+        qint64 seconds;
+        const char* text;
+    } cases[] = {
+        {0, "Played Manic Miner for less than a minute"},
+        {59, "Played Manic Miner for less than a minute"},
+        {60, "Played Manic Miner for 1 min"},
+        {749, "Played Manic Miner for 12 min"},
+        {3569, "Played Manic Miner for 59 min"},
+        {3570, "Played Manic Miner for 1 h"},
+        {3900, "Played Manic Miner for 1 h 5 min"},
+        {12 * 3600, "Played Manic Miner for 12 h"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(emulators::playedText("Manic Miner", c.seconds), c.text) << c.seconds;
 }
 
 TEST(PlaySession, SecondsAreRoundedAndASessionCountsAtMostTwelveHours) {

@@ -6,15 +6,19 @@
 #include "db/Database.h"
 #include "emulators/FilesPage.h"
 #include "emulators/FuseSetup.h"
+#include "emulators/RunningGames.h"
 #include "gamelist/GameListView.h"
 #include "records/GameDetailsPage.h"
 #include "shell/General.h"
+#include "spectrum/GameFiles.h"
+#include "spectrum/HelperStandIns.h"
 #include "support/Finders.h"
 #include "support/TempProgram.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -26,6 +30,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 using namespace testing_support;
+using namespace spectrum_test;
 
 namespace {
 
@@ -50,10 +55,19 @@ protected:
         return path;
     }
     void doubleClick() { emit main().lvwGame()->itemDoubleClicked(main().iSelected_Item()); }
+    // The arguments the emulator was started with, once it has ended: a game is not started
+    // again while its emulator runs.
     std::optional<QStringList> startedWith(const QString& emulator) {
         auto args = waitForArguments(emulator);
         QFile::remove(emulator + ".args");
+        EXPECT_TRUE(ended());
         return args;
+    }
+    bool ended() {
+        emulators::RunningGames& running = main().files().runningGames();
+        for (int i = 0; i < 1000 && running.runningCount() > 0; ++i)
+            QTest::qWait(10);
+        return running.runningCount() == 0;
     }
     db::Value stored(const char* column) {
         return scalar(program.db(),
@@ -61,6 +75,11 @@ protected:
                       {game});
     }
     QString status() { return main().findChild<QLabel*>("lblStatus")->text(); }
+    bool eventually(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i)
+            QTest::qWait(10);
+        return done();
+    }
     bool waitForStatus(const QString& text) {
         for (int i = 0; i < 1000 && status() != text; ++i)
             QTest::qWait(10);
@@ -175,7 +194,7 @@ TEST_F(Play, WhileTheGameRunsItIsShownAndWhenItEndsItIsRecorded) {
 
     QTest::qWait(1500);
     releaseTestEmulator(fuse);
-    ASSERT_TRUE(waitForStatus(""));
+    ASSERT_TRUE(waitForStatus("Played Manic Miner for less than a minute"));
     const qint64 seconds = stored("PlaySeconds").toInt64();
     EXPECT_GE(seconds, 1);
     EXPECT_LE(seconds, 3);
@@ -200,6 +219,107 @@ TEST_F(Play, ClosingTapevaultLeavesTheGameRunningAndRecordsItsTimeSoFar) {
     releaseTestEmulator(fuse);
     EXPECT_TRUE(waitForEnd(fuse));
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Play, EnterHeldDownStartsOneEmulatorAndARunningGameIsNotStartedAgain) {
+    const QString fuse = useFuse(true);
+    app::frmMain& w = startMain();
+    w.show();
+    gamelist::GameListView* list = w.lvwGame();
+    list->setFocus();
+    // One press, and the key repeating while it is held: as presses marked so, and as some X
+    // servers repeat, a release and a press at the same moment.
+    QTest::keyPress(list, Qt::Key_Return);
+    for (int i = 0; i < 6; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                         true);
+        QCoreApplication::sendEvent(list, &repeat);
+    }
+    for (quint64 at = 5000; at < 5200; at += 40) {
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            repeat.setTimestamp(at);
+            QCoreApplication::sendEvent(list, &repeat);
+        }
+    }
+    QTest::keyRelease(list, Qt::Key_Return);
+    // The repeats were not presses: nothing was refused.
+    EXPECT_EQ(status(), "");
+    ASSERT_TRUE(waitForArguments(fuse));
+    EXPECT_EQ(status(), "Playing Manic Miner");
+
+    // Another press and a double-click while the game runs start nothing and say why.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        attempt == 0 ? QTest::keyClick(list, Qt::Key_Return) : doubleClick();
+        EXPECT_EQ(status(), "Manic Miner is already running.");
+    }
+    EXPECT_EQ(w.files().runningGames().runningCount(), 1);
+    EXPECT_EQ(stored("PlayCount").toInt64(), 1);
+
+    releaseTestEmulator(fuse);
+    ASSERT_TRUE(waitForStatus("Played Manic Miner for less than a minute"));
+    // Ended, it starts again.
+    QFile::remove(fuse + ".go");
+    QFile::remove(fuse + ".args");
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitForArguments(fuse));
+    EXPECT_EQ(stored("PlayCount").toInt64(), 2);
+    releaseTestEmulator(fuse);
+    ASSERT_TRUE(ended());
+    w.hide();
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// The file's own word on its machine comes from the screen helper; a helper that hangs, ends or
+// floods its answer never holds a start up for long, nor does the window wait for it.
+TEST_F(Play, AHelperThatHangsEndsOrFloodsNeverHoldsUpTheStart) {
+    const QString fuse = useFuse();
+    const QString z80 = program.file("games/Lords 128.z80");
+    ASSERT_TRUE(writeFile(z80, snapshot128("z80", patternScreen(1), patternScreen(2), 0x10)));
+    program.db().execute("UPDATE Game SET TAPPath='', Z80Path=?, Machine='48K' WHERE ID=?;",
+                         {z80, game});
+    startMain();
+    for (const StandIn kind : {StandIn::Hangs, StandIn::Crashes, StandIn::Floods}) {
+        SCOPED_TRACE(int(kind));
+        const QString standIn =
+            writeHelperStandIn(program.file(QStringLiteral("helper%1").arg(int(kind))), kind);
+        const HelperInUse wrong(standIn);
+        doubleClick();
+        // The double-click is over and the start waits for the helper, not the window.
+        EXPECT_FALSE(hasRun(fuse));
+        // Without the file's word, the catalogue's: well within the helper's own 5 s.
+        EXPECT_EQ(waitForArguments(fuse, 3000), (QStringList{"--machine", "48", z80}));
+        QFile::remove(fuse + ".args");
+        ASSERT_TRUE(ended());
+        EXPECT_TRUE(processGone(standInPid(standIn)));
+        EXPECT_FALSE(QFile::exists(standIn + ".done"));
+    }
+    // The program's own helper reads the snapshot's header, which comes first.
+    doubleClick();
+    EXPECT_EQ(startedWith(fuse), (QStringList{"--machine", "128", z80}));
+    EXPECT_EQ(stored("PlayCount").toInt64(), 4);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Play, AFileRemovedWhileTheStartWaitsStartsNothingAndCountsNoPlay) {
+    const QString fuse = useFuse();
+    // A helper that takes its time, during which the file goes.
+    const QString slow =
+        writeHelperStandIn(program.file("slow-helper"), StandIn::Hangs, "rm -f '" + tap + "'");
+    const HelperInUse slowly(slow);
+    startMain();
+    prompts.ok();
+    doubleClick();
+    ASSERT_TRUE(eventually([&] { return !prompts.messages().empty(); }));
+    EXPECT_EQ(prompts.last().text, "The file " + tap + " cannot be found.");
+    EXPECT_EQ(prompts.last().title, "File Not Found");
+    EXPECT_EQ(prompts.last().icon, ui::Icon::Critical);
+    EXPECT_EQ(main().files().runningGames().runningCount(), 0);
+    EXPECT_FALSE(main().files().isStarting(game));
+    EXPECT_FALSE(hasRun(fuse));
+    EXPECT_EQ(status(), "");
+    EXPECT_TRUE(stored("PlayCount").isNull());
+    EXPECT_TRUE(stored("LastPlayed").isNull());
 }
 
 class FuseOnStart : public Play {

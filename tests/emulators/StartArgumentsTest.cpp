@@ -5,6 +5,7 @@
 #include "emulators/Machines.h"
 #include "emulators/StartGame.h"
 #include "spectrum/GameFiles.h"
+#include "spectrum/LoadingScreen.h"
 #include "support/TempProgram.h"
 
 #include <QDir>
@@ -136,7 +137,10 @@ protected:
                              {id, path, member, machine});
     }
     QStringList plan(int code, const QString& program_, const QString& file) {
-        return emulators::planStart(program.db(), code, program_, game, file).arguments;
+        // The snapshot's own word, read by the screen helper as a start reads it.
+        return emulators::planStart(program.db(), code, program_, game, file,
+                                    spectrum::snapshotMachine(file))
+            .arguments;
     }
     TempProgram program;
     qint64 game = 0;

@@ -81,13 +81,20 @@ QByteArray bzipped(const QByteArray& file) {
 }
 
 QByteArray zipped(const QByteArray& file, const char* member) {
+    return zippedMembers({{member, file}});
+}
+
+QByteArray zippedMembers(const std::vector<std::pair<const char*, QByteArray>>& members) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
     zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
     zip_source_keep(target);
-    zip_source_t* data = zip_source_buffer(archive, file.constData(), zip_uint64_t(file.size()), 0);
-    zip_file_add(archive, member, data, ZIP_FL_OVERWRITE);
+    for (const auto& [name, file] : members) {
+        zip_source_t* data =
+            zip_source_buffer(archive, file.constData(), zip_uint64_t(file.size()), 0);
+        zip_file_add(archive, name, data, ZIP_FL_OVERWRITE);
+    }
     zip_close(archive);
     QByteArray out;
     zip_stat_t st;

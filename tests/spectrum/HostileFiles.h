@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
+#include <vector>
 
 // Files made to hurt a reader: what unpacks or expands far beyond its size, and lengths that
 // promise more than the file holds. Each is small on disk.
@@ -11,6 +13,8 @@ namespace spectrum_test {
 QByteArray gzipped(const QByteArray& file);
 QByteArray bzipped(const QByteArray& file);
 QByteArray zipped(const QByteArray& file, const char* member);
+// A zip archive of several members, in the order given.
+QByteArray zippedMembers(const std::vector<std::pair<const char*, QByteArray>>& members);
 
 // A bzip2 stream of `mebibytes` MiB of zeros: a few hundred bytes.
 QByteArray bzip2Bomb(int mebibytes);

@@ -238,9 +238,9 @@ TEST_F(LoadingScreens, ReaderReportsOnlyTheLatestRequest) {
     while (spy.size() < 2 && !deadline.hasExpired())
         spy.wait(100);
     ASSERT_EQ(spy.size(), 2);
-    EXPECT_EQ(spy[0][0].toString(), sna);
+    EXPECT_EQ(spy[0][0].toInt(), 1); // the snapshot, second of its request
     EXPECT_EQ(spy[0][1].value<QImage>(), spectrum::decodeScr(other));
-    EXPECT_EQ(spy[1][0].toString(), QString());
+    EXPECT_EQ(spy[1][0].toInt(), -1);
     EXPECT_TRUE(spy[1][1].value<QImage>().isNull());
 }
 

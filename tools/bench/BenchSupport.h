@@ -13,7 +13,11 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace bench {
 
@@ -121,9 +125,31 @@ inline double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// What starting a program costs on this machine at this moment: the median of `runs` starts of
+// /bin/true, each waited for, in ms. The floor for anything that starts a process per file.
+inline double trueStartMs(int runs = 31);
+
 inline void resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+inline double trueStartMs(int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        char program[] = "/bin/true";
+        char* argv[] = {program, nullptr};
+        timespec start{}, end{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        times.push_back(double(end.tv_sec - start.tv_sec) * 1e3 +
+                        double(end.tv_nsec - start.tv_nsec) / 1e6);
+    }
+    return median(times);
 }
 
 } // namespace bench

@@ -11,21 +11,26 @@
 //   plain after    how soon a plain game's screen comes after a hostile game, against plain
 //                  games shown after plain games
 //   closing        from closing the window while the slowest hostile read runs until the
-//                  window is gone and no helper process is left (target: under 1 s)
+//                  window is gone and no read is left running (target: under 1 s); the
+//                  helper itself stays for the next read
+//
+// The times stand beside their limit measured in the same run, starting /bin/true and waiting
+// for it, with the ratio.
 //
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "BenchSupport.h"
 #include "Catalogue.h"
 
-#include "shell/General.h"
 #include "app/frmMain.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "emulators/FilesPage.h"
 #include "emulators/LoadingScreenFrame.h"
 #include "gamelist/GameListView.h"
+#include "shell/General.h"
 #include "spectrum/GameFiles.h"
 #include "spectrum/HostileFiles.h"
+#include "spectrum/ScreenService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,10 +73,10 @@ void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-// Child processes of this one that have not ended (or not been waited for).
-int children() {
+// Child processes of `pid` ("self" for this one) that have not ended (or not been waited for).
+int children(const QString& pid = QStringLiteral("self")) {
     int n = 0;
-    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
     while (tasks.hasNext()) {
         QFile f(tasks.next() + QStringLiteral("/children"));
         const QByteArray pids =
@@ -79,6 +84,12 @@ int children() {
         if (!pids.isEmpty()) n += int(pids.count(' ')) + 1;
     }
     return n;
+}
+
+// Reads the screen helper has running: its children.
+int reads() {
+    const qint64 helper = spectrum::ScreenService::instance().helperProcessId();
+    return helper > 0 ? children(QString::number(helper)) : 0;
 }
 
 } // namespace
@@ -114,7 +125,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     long before = 0, peak = 0;
     double closing = 0;
-    int left = -1;
+    int left = -1, others = -1;
     {
         auto w = std::make_unique<app::frmMain>(prompts);
         w->Form_Load();
@@ -191,13 +202,17 @@ int main(int argc, char** argv) {
         w->showGame(w->lvwGame()->id(1));
         QElapsedTimer t;
         t.start();
-        while (children() == 0 && t.elapsed() < 5000)
+        while (reads() == 0 && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         t.restart();
         w->close();
         w.reset();
+        while (reads() > 0 && t.elapsed() < 5000)
+            QThread::usleep(100);
         closing = t.nsecsElapsed() / 1e6;
-        left = children();
+        left = reads();
+        // Beside the helper, nothing of this process's is left running.
+        others = children() - (spectrum::ScreenService::instance().helperProcessId() > 0 ? 1 : 0);
     }
     // The helper on each hostile file on its own, started without a copy of this process (as
     // a fork would make it, whose pages would count as the helper's).
@@ -225,28 +240,32 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_destroy(&actions);
     }
 
+    const double limit = bench::trueStartMs();
     std::printf("Hostile game files on the Files tab (%d rounds of %d, platform %s)\n", rounds,
                 kinds, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("%-52s %8.2f\n", "starting /bin/true, median (ms): the limit", limit);
     std::printf("%-52s %8.1f\n", "program resident before (MB)", before / 1024.0);
     std::printf("%-52s %8.1f   target <= 50\n", "peak above that while hostile games show (MB)",
                 (peak - before) / 1024.0);
     std::printf("%-52s %8.1f\n", "helper on a hostile file, largest peak (MB)",
                 helperPeak / 1024.0);
-    std::printf("%-52s %8.2f\n", "hostile game answered, median (ms)", bench::median(hostileShown));
-    std::printf("%-52s %8.2f\n", "plain game after a plain one, median (ms)",
-                bench::median(plainAfterPlain));
-    std::printf("%-52s %8.2f\n", "plain game after a hostile one, median (ms)",
-                bench::median(plainAfterHostile));
-    std::printf("%-52s %8.2f\n", "plain game after a hostile one, worst (ms)",
-                *std::max_element(plainAfterHostile.begin(), plainAfterHostile.end()));
-    std::printf("%-52s %8.2f   target < 1000\n", "closing during the bomb's read (ms)", closing);
-    std::printf("%-52s %8d\n", "helper processes left after closing", left);
+    const auto timed = [limit](const char* what, double ms, const char* target) {
+        std::printf("%-52s %8.2f  x%-7.1f %s\n", what, ms, ms / limit, target);
+    };
+    timed("hostile game answered, median (ms)", bench::median(hostileShown), "");
+    timed("plain game after a plain one, median (ms)", bench::median(plainAfterPlain), "");
+    timed("plain game after a hostile one, median (ms)", bench::median(plainAfterHostile), "");
+    timed("plain game after a hostile one, worst (ms)",
+          *std::max_element(plainAfterHostile.begin(), plainAfterHostile.end()), "");
+    timed("closing during the bomb's read (ms)", closing, "target < 1000");
+    std::printf("%-52s %8d\n", "reads left running after closing", left);
+    std::printf("%-52s %8d\n", "other processes left after closing", others);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f on %d processors while measuring\n", load[0],
                     QThread::idealThreadCount());
-    if (!ok || left != 0 || prompts.unexpected)
+    if (!ok || left != 0 || others != 0 || prompts.unexpected)
         std::fprintf(stderr, "hostile-files-bench: a screen was shown where none should be, or "
                              "none where one should\n");
-    return ok && left == 0 && prompts.unexpected == 0 ? 0 : 1;
+    return ok && left == 0 && others == 0 && prompts.unexpected == 0 ? 0 : 1;
 }

@@ -6,7 +6,15 @@
 //   Put_Game        the call itself (the files are read by the helper program, later)
 //   frame filled    from the call until the frame shows the screen and the file's name:
 //                   first with files never read (cold), then again (cached)
-//   reading alone   readLoadingScreen on one file, without the window
+//   reading alone   readLoadingScreen on one file never read before, without the window
+//   helper started  the first read of a new screen service: the helper's own start, then
+//                   the read
+//   processor time  per file, which the machine's load hardly changes: a read through the
+//                   screen service (the helper and its child), starting the helper for each
+//                   file as the program did before, starting /bin/true
+//
+// beside their limit measured in the same run: starting /bin/true and waiting for it, what any
+// design that starts a process per file pays at least; and the ratio.
 //
 // The window platform is QT_QPA_PLATFORM when set, else "offscreen".
 #include "BenchSupport.h"
@@ -33,10 +41,41 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <libspectrum.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Processor time of the children waited for so far, in ms.
+double childrenMs() {
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Processor time per run of `program` with `argument` (none when empty), output dropped.
+double spawnedMs(const QByteArray& program, const QByteArray& argument, int runs) {
+    const double before = childrenMs();
+    for (int i = 0; i < runs; ++i) {
+        char* argv[] = {const_cast<char*>(program.constData()),
+                        argument.isEmpty() ? nullptr : const_cast<char*>(argument.constData()),
+                        nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ) == 0)
+            waitpid(pid, nullptr, 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    return (childrenMs() - before) / runs;
+}
 
 // A standard-speed block: flag byte, data, checksum.
 void appendBlock(libspectrum_tape* tape, quint8 flag, const QByteArray& data) {
@@ -163,23 +202,85 @@ int main(int argc, char** argv) {
         }
         w.Form_Unload();
     }
-    std::vector<double> reads;
-    for (int i = 0; i < std::min(games, 21); ++i) {
+    // Fresh copies, made first: files the reader has never seen, under names of their own.
+    std::vector<double> reads, firsts;
+    const int copies = std::min(games, 21);
+    for (int i = 0; i < copies; ++i)
+        QFile::copy(QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i)),
+                    QDir(folder).filePath(QStringLiteral("copy%1.tzx").arg(i)));
+    for (int i = 0; i < copies; ++i) {
+        const QString copy = QDir(folder).filePath(QStringLiteral("copy%1.tzx").arg(i));
         QElapsedTimer t;
         t.start();
-        if (!spectrum::readLoadingScreen(
-                QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i))))
-            ok = false;
+        if (!spectrum::loadingScreen(copy)) ok = false;
         reads.push_back(t.nsecsElapsed() / 1e6);
     }
+    for (int i = 0; i < 5; ++i) {
+        spectrum::ScreenService fresh;
+        spectrum::ScreenAsk ask;
+        ask.source.path = QDir(folder).filePath(QStringLiteral("game%1.tzx").arg(i));
+        ask.remembered = false;
+        QElapsedTimer t;
+        t.start();
+        if (fresh.run(ask).outcome != spectrum::ScreenRead::Found) ok = false;
+        firsts.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double limit = bench::trueStartMs();
+
+    // Processor time per file: the service's helper is waited for as the service ends.
+    constexpr int kRuns = 50;
+    const QString oneFile = QDir(folder).filePath(QStringLiteral("game0.tzx"));
+    const double beforeService = childrenMs();
+    {
+        spectrum::ScreenService service;
+        for (int i = 0; i < kRuns; ++i) {
+            spectrum::ScreenAsk ask;
+            ask.source.path = oneFile;
+            ask.remembered = false;
+            if (service.run(ask).outcome != spectrum::ScreenRead::Found) ok = false;
+        }
+    }
+    const double serviceCpu = (childrenMs() - beforeService) / kRuns;
+    // The same for a file of 100 bytes: what a read costs whatever the file.
+    const QString tiny = QDir(folder).filePath(QStringLiteral("tiny.tap"));
+    {
+        QFile f(tiny);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(100, '\x7f')) != 100) ok = false;
+    }
+    const double beforeTiny = childrenMs();
+    {
+        spectrum::ScreenService service;
+        for (int i = 0; i < kRuns; ++i) {
+            spectrum::ScreenAsk ask;
+            ask.source.path = tiny;
+            ask.remembered = false;
+            service.run(ask);
+        }
+    }
+    const double tinyCpu = (childrenMs() - beforeTiny) / kRuns;
+    const double perFileCpu = spawnedMs(QFile::encodeName(spectrum::screenHelperProgram()),
+                                        QFile::encodeName(oneFile), kRuns);
+    const double trueCpu = spawnedMs("/bin/true", {}, kRuns);
 
     std::printf("Loading screen on the Files tab (%d games, TZX files of %lld KB, platform %s)\n",
                 games, fileSize / 1024, qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-40s %8.2f\n", "Put_Game, median (ms)", bench::median(puts));
-    std::printf("%-40s %8.2f   target <= 50\n", "frame filled, files not yet read (ms)",
-                bench::median(cold));
-    std::printf("%-40s %8.2f\n", "frame filled, files read before (ms)", bench::median(cached));
-    std::printf("%-40s %8.2f\n", "reading one file alone (ms)", bench::median(reads));
+    const auto row = [limit](const char* what, double ms, const char* target) {
+        std::printf("%-44s %8.2f %8.2f %7.2f   %s\n", what, ms, limit, ms / limit, target);
+    };
+    std::printf("%-44s %8s %8s %7s\n", "median (ms)", "figure", "/bin/true", "ratio");
+    row("Put_Game", bench::median(puts), "");
+    row("frame filled, files not yet read", bench::median(cold), "target <= 50");
+    row("frame filled, files read before", bench::median(cached), "");
+    row("reading one file not read before", bench::median(reads), "target <= 2");
+    row("first read, starting the helper for it", bench::median(firsts), "");
+    std::printf("%-44s %8s %8s %7s\n", "processor time per file (ms)", "figure", "/bin/true",
+                "ratio");
+    const auto cpu = [trueCpu](const char* what, double ms) {
+        std::printf("%-44s %8.2f %8.2f %7.2f\n", what, ms, trueCpu, ms / trueCpu);
+    };
+    cpu("a read through the screen service", serviceCpu);
+    cpu("the same, of a file of 100 bytes", tinyCpu);
+    cpu("a helper started for the file", perFileCpu);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f on %d processors while measuring\n", load[0],
