@@ -105,14 +105,17 @@ void frmMain::connectPages() {
 }
 
 void frmMain::Set_Action_Buttons(const QString& pattern) {
-    for (int i = 0; i < pattern.size() && i < int(cmdAction.size()); ++i)
-        cmdAction[i]->setEnabled(pattern[i] == QLatin1Char('1'));
+    for (int i = 0; i < pattern.size() && i < int(cmdAction.size()); ++i) {
+        // A catalogue open for viewing only: Save, Delete and Add stay off.
+        const bool writes = i <= 2 && general::readOnly();
+        cmdAction[i]->setEnabled(pattern[i] == QLatin1Char('1') && !writes);
+    }
 }
 
 void frmMain::Set_Picture_Buttons(const QString& pattern) {
     auto& buttons = pictures().cmdPics;
     for (int i = 0; i < pattern.size() && i < int(buttons.size()); ++i)
-        buttons[i]->setEnabled(pattern[i] == QLatin1Char('1'));
+        buttons[i]->setEnabled(pattern[i] == QLatin1Char('1') && !general::readOnly());
 }
 
 gamelist::GameListView* frmMain::lvwGame() const {
