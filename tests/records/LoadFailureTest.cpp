@@ -280,6 +280,7 @@ TEST_F(LoadFailure, AStartUpFailingAtAnyReadSaysSoOnceAndLeavesAnEmptyList) {
         w.setCurrentTab(0);
         EXPECT_EQ(games()->count(), 0);
         EXPECT_EQ(counters(), "0 of 0");
+        EXPECT_EQ(actions(), "00000"); // nothing acts on a catalogue that was not loaded
         EXPECT_TRUE(prompts.shown.empty());
     }
 }
