@@ -147,9 +147,10 @@ TEST_F(ProgramProcess, OnAFullDiskTheCatalogueOpensForViewingOnly) {
                   {"box\tTapevault\texclamation\t" +
                        QString(kViewOnly).replace('\n', "\\n").arg(data, "No space left on device"),
                    "started\topen\tview-only"}));
-    // The first game is shown; Save, Delete and Add are off, Cancel and Search on.
+    // The first game is shown; Save, Delete and Add are off, Cancel and Search on; the
+    // Administer and Utilities tabs are off.
     p->write("actions\n");
-    EXPECT_EQ(nextLine(*p), "actions\t00011\tgames 2");
+    EXPECT_EQ(nextLine(*p), "actions\t00011\ttabs 11111010\tgames 2");
     quit(*p);
     // Nothing was written: no lock, no socket, no backup, the catalogue as it was.
     EXPECT_EQ(snapshot(data), before);

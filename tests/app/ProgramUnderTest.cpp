@@ -8,7 +8,8 @@
 // main window has loaded. Lines on standard input: "quit" (or the input's end) closes the main
 // window as the user would; "minimize" minimises it and activates another window; "state"
 // prints window<TAB>minimized|normal<TAB> active|inactive; "actions" prints
-// actions<TAB>the enable pattern of Save, Delete, Add, Cancel, Search<TAB>games <count>.
+// actions<TAB>the enable pattern of Save, Delete, Add, Cancel, Search<TAB>tabs <the tabs'
+// pattern><TAB>games <count>.
 #include "app/Application.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -90,8 +92,12 @@ int main(int argc, char** argv) {
                     QString pattern;
                     for (const QPushButton* b : main.cmdAction)
                         pattern += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-                    std::printf("actions\t%s\tgames %d\n", qPrintable(pattern),
-                                main.lvwGame()->count());
+                    QString tabs;
+                    for (int t = 0; t < main.tabGames->count(); ++t)
+                        tabs +=
+                            main.tabGames->isTabEnabled(t) ? QLatin1Char('1') : QLatin1Char('0');
+                    std::printf("actions\t%s\ttabs %s\tgames %d\n", qPrintable(pattern),
+                                qPrintable(tabs), main.lvwGame()->count());
                     std::fflush(stdout);
                 }
                 if (line == "state") {
