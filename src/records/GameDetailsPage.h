@@ -75,7 +75,10 @@ public:
     // reads nothing. The filter box is emptied with the list it filtered.
     LoadedLists readLists();
     void showLists(LoadedLists& lists);
-    void Add_Games_Listview(db::Recordset& recset);
+    // Appends the record set's games to the list; `replacing`: they replace the list (and
+    // empty the filter box) once every row has been read, so that a failed read leaves the
+    // list as it was.
+    void Add_Games_Listview(db::Recordset& recset, bool replacing = false);
     void Show_Record_Counts();
     void Remove_Selected_Game();
     // A click (or the keyboard) on list item `item`: shows its game, once the shown game may

@@ -215,7 +215,7 @@ void GameDetailsPage::wireGameList() {
     });
 }
 
-void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
+void GameDetailsPage::Add_Games_Listview(db::Recordset& recset, bool replacing) {
     const int game = recset.indexOf(QStringLiteral("Game"));
     const int publisher = recset.indexOf(QStringLiteral("PublisherName"));
     const int year = recset.indexOf(QStringLiteral("Year"));
@@ -229,6 +229,7 @@ void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
     }
     // The queries sort titles by the engine's letter-case rule, which knows A to Z only.
     db::putInNameOrder(games, titles);
+    if (replacing) clearGameList();
     lvwGame->games().appendGames(games);
 }
 

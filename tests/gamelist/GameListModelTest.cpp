@@ -1,5 +1,6 @@
-// The game list's store on its own: the order it puts a catalogue in, and the filter's
-// narrowing while the user types on.
+// The game list's store on its own: the order it puts a catalogue in, the filter's narrowing
+// while the user types on, taking over a catalogue read elsewhere, and the checker of files
+// ending without waiting on a look that hangs.
 #include "gamelist/GameListModel.h"
 
 #include <QCoreApplication>

@@ -54,9 +54,10 @@ int StatementFaults::traced(unsigned type, void* context, void* p, void* x) {
         state->texts << QString::fromUtf8(sqlite3_sql(stmt));
         state->rows.push_back(0);
         state->started.insert(stmt, number);
-        const bool chosen = state->targetText.isEmpty()
-                                ? number == state->target
-                                : !state->failed && state->texts.last().contains(state->targetText);
+        const bool chosen =
+            state->targetText.isEmpty()
+                ? number == state->target
+                : !state->failing && state->texts.last().contains(state->targetText);
         if (!chosen) return 0;
         state->failing = stmt;
         if (state->afterRows == 0) {
@@ -85,8 +86,8 @@ void StatementFaults::failAt(int statement, int afterRows) {
     state->afterRows = afterRows;
 }
 
-void StatementFaults::failFirst(const QString& text) {
-    failAt(-1);
+void StatementFaults::failFirst(const QString& text, int afterRows) {
+    failAt(-1, afterRows);
     state->targetText = text;
 }
 

@@ -24,8 +24,9 @@ public:
     // Counts from now on, and fails statement number `statement` (from 0) at its start, or
     // once it has given `afterRows` rows.
     void failAt(int statement, int afterRows = 0);
-    // Fails the first statement from now on whose text holds `text`.
-    void failFirst(const QString& text);
+    // Fails the first statement from now on whose text holds `text`, at its start or once it
+    // has given `afterRows` rows.
+    void failFirst(const QString& text, int afterRows = 0);
     // Stops counting and failing.
     void stop();
 
