@@ -4,10 +4,16 @@
 
 #include "app/DataFolder.h"
 #include "app/StaleLock.h"
+#include "app/frmMain.h"
+#include "gamelist/GameListView.h"
+#include "support/Finders.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QSysInfo>
+#include <QTabWidget>
+#include <QTest>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -154,6 +160,55 @@ TEST_F(ProgramProcess, OnAFullDiskTheCatalogueOpensForViewingOnly) {
     quit(*p);
     // Nothing was written: no lock, no socket, no backup, the catalogue as it was.
     EXPECT_EQ(snapshot(data), before);
+}
+
+// The main window on a catalogue open for viewing only: nothing that writes is offered, as
+// the user clicks through it, and closing it writes nothing (not even the backup it is set
+// to make).
+class ViewingOnly : public MainWindowTest {};
+
+TEST_F(ViewingOnly, NothingThatWritesIsOffered) {
+    for (const char* title : {"Jetpac", "Pssst", "Cookie"})
+        insertGame(program.db(), {.title = title});
+    program.db().execute("UPDATE Configuration SET create_backup=1");
+    program.closeDb();
+    // The data folder's files (the window's settings live apart, in the user's configuration).
+    auto dataFiles = [&] {
+        auto files = snapshot(program.folder());
+        std::erase_if(files, [](const auto& f) { return f.first.startsWith("config/"); });
+        return files;
+    };
+    const auto before = dataFiles();
+    general::setReadOnly(true);
+    app::frmMain& w = startMain();
+    w.show();
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(w.lvwGame()->count(), 3);
+    gamelist::GameListView* list = w.lvwGame();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(2).center());
+    EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Jetpac");
+    EXPECT_EQ(enabledPattern(&w, "cmdAction", 5), "00011");
+    EXPECT_EQ(enabledPattern(&w, "cmdPics", 3), "000");
+    for (int tab : {5, 7})
+        EXPECT_FALSE(w.tabGames->isTabEnabled(tab)) << tab;
+    EXPECT_FALSE(find<QWidget>(&w, "chkFavourite")->isEnabled());
+    EXPECT_EQ(enabledPattern(&w, "cmdEmuAction", 2), "00");
+    EXPECT_EQ(enabledPattern(&w, "cmdROMSelect", 4), "0000");
+    EXPECT_EQ(enabledPattern(&w, "cmdROMRemove", 4), "0000");
+    EXPECT_EQ(enabledPattern(&w, "cmdPoke", 2), "00");
+    EXPECT_FALSE(w.acceptDrops());
+    // Reading goes on as ever: the next game, the filter, a reload.
+    click(&w, "cmdRecord(0)");
+    EXPECT_EQ(lineEdit(&w, "txtGame")->text(), "Pssst");
+    EXPECT_EQ(enabledPattern(&w, "cmdAction", 5), "00011");
+    lineEdit(&w, "txtFilter")->setText("co");
+    EXPECT_EQ(w.lvwGame()->count(), 1);
+    click(&w, "cmdReload");
+    EXPECT_EQ(w.lvwGame()->count(), 3);
+    EXPECT_TRUE(prompts.shown.empty());
+    w.close();
+    EXPECT_EQ(names(dataFiles()), names(before));
+    EXPECT_EQ(dataFiles(), before);
 }
 
 // --- Starts racing for the lock ---
