@@ -2,7 +2,6 @@
 
 #include "app/RunningInstance.h"
 #include "app/StaleLock.h"
-#include "shell/General.h"
 #include "db/Database.h"
 #include "db/Layout.h"
 #include "maintenance/FileOps.h"
@@ -12,13 +11,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace app {
 
 namespace {
 
 const QString kTitle = QStringLiteral("Tapevault");
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 void critical(ui::Prompts& prompts, const QString& text) {
     prompts.message(text, kTitle, ui::Buttons::Ok, ui::Icon::Critical);
@@ -111,18 +119,68 @@ void deliverCatalogue(ui::Prompts& prompts) {
     }
 }
 
+// Why a file cannot be written in `folder`, as the system says it (QLockFile keeps only that
+// it failed): a file of a lock's size is made there, written and removed. Empty when that
+// works after all.
+QString writeError(const QString& folder) {
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-XXXXXX")));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return systemError(errno);
+    const QByteArray bytes(256, '\n');
+    int error = 0;
+    if (::write(fd, bytes.constData(), size_t(bytes.size())) != ssize_t(bytes.size()))
+        error = errno ? errno : ENOSPC;
+    else if (::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return error ? systemError(error) : QString();
+}
+
+// Whether the catalogue can be opened to be read, without writing anything.
+bool catalogueReadable() {
+    try {
+        db::Database catalogue;
+        catalogue.open(general::databasePath(), db::Database::Access::ReadOnly);
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
 } // namespace
 
-std::unique_ptr<QLockFile> claimDataFolder(ui::Prompts& prompts, bool* alreadyRunning) {
+std::unique_ptr<QLockFile> claimDataFolder(ui::Prompts& prompts, bool* alreadyRunning,
+                                           bool* viewOnly) {
     if (alreadyRunning) *alreadyRunning = false;
+    if (viewOnly) *viewOnly = false;
     const QString folder = general::dataFolder();
     auto refuse = [&](const QString& why) {
         critical(prompts, QStringLiteral("Tapevault cannot use its data folder, %1. %2")
                               .arg(QDir::toNativeSeparators(folder), why));
         return nullptr;
     };
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return refuse(QStringLiteral("The folder could not be created."));
+    // The lock cannot be written (a full disk, a folder of someone else's, a read-only file
+    // system): the system's reason, and where the catalogue can be read, viewing it.
+    auto cannotWrite = [&]() -> std::nullptr_t {
+        QString why = writeError(folder);
+        if (why.isEmpty()) why = QStringLiteral("the folder cannot be written to");
+        if (!viewOnly || !catalogueReadable())
+            return refuse(QStringLiteral("Its lock file cannot be written: %1.").arg(why));
+        *viewOnly = true;
+        prompts.message(QStringLiteral("Tapevault cannot write to its data folder, %1: %2.\nThe "
+                                       "catalogue is open for viewing only; nothing can be "
+                                       "changed until the folder can be written to again.")
+                            .arg(QDir::toNativeSeparators(folder), why),
+                        kTitle, ui::Buttons::Ok, ui::Icon::Exclamation);
+        return nullptr;
+    };
+    std::error_code made;
+    if (folder.isEmpty()) return refuse(QStringLiteral("The folder could not be created."));
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+    if (made)
+        return refuse(QStringLiteral("The folder could not be created: %1.")
+                          .arg(maintenance::describe(made)));
     const QString path = QDir(folder).filePath(kLockFileName);
     auto lock = std::make_unique<QLockFile>(path);
     // Held for the whole run, however long: only a lock whose program has gone is stale.
@@ -143,8 +201,7 @@ std::unique_ptr<QLockFile> claimDataFolder(ui::Prompts& prompts, bool* alreadyRu
                     kTitle, ui::Buttons::Ok, ui::Icon::Information);
             return lock;
         }
-        if (lock->error() != QLockFile::LockFailedError)
-            return refuse(QStringLiteral("The folder cannot be written to."));
+        if (lock->error() != QLockFile::LockFailedError) return cannotWrite();
         bool otherComputer = false;
         QString host, error;
         switch (removeStaleLock(path, otherComputer, host, error)) {

@@ -2,12 +2,13 @@
 
 #include "app/Application.h"
 #include "app/DataFolder.h"
-#include "shell/General.h"
 #include "app/RunningInstance.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
+#include "shell/General.h"
 
 #include <QIcon>
+#include <optional>
 
 namespace app {
 
@@ -20,23 +21,28 @@ int runProgram(Application& application, ui::Prompts& prompts, const StartedHook
     application.setPrompts(&prompts);
 
     // One Tapevault per data folder: a second one would work on the catalogue under the first.
-    bool alreadyRunning = false;
-    const std::unique_ptr<QLockFile> lock = claimDataFolder(prompts, &alreadyRunning);
-    if (!lock) {
+    // Without the lock (the folder cannot be written) the catalogue may still be viewed.
+    bool alreadyRunning = false, viewOnly = false;
+    const std::unique_ptr<QLockFile> lock = claimDataFolder(prompts, &alreadyRunning, &viewOnly);
+    if (!lock && !viewOnly) {
         application.setPrompts(nullptr);
         return alreadyRunning ? 0 : 1;
     }
-    prepareCatalogue(prompts);
+    general::setReadOnly(viewOnly);
+    if (lock) prepareCatalogue(prompts);
 
     frmMain main(prompts);
-    // A second start brings this window to the front.
-    InstanceServer instance(main, general::dataFolder());
+    // A second start brings this window to the front; a window that only views the catalogue
+    // does not hold the folder and answers no one.
+    std::optional<InstanceServer> instance;
+    if (lock) instance.emplace(main, general::dataFolder());
     frmSplash splash(main);
     splash.show();
     if (started) started(main, splash);
     splash.Timer1.start();
     const int code = application.exec();
     main.Form_Unload(); // already done when the window was closed
+    general::setReadOnly(false);
     application.setPrompts(nullptr);
     return code;
 }

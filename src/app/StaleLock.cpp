@@ -77,16 +77,55 @@ bool runningHere(const LockContents& lock) {
     return programOf(lock.pid) == program.fileName();
 }
 
+// Waits a moment at most for the flock on `fd` (another start holds it only while it looks);
+// without it, the checks below still stand on their own.
+void takeTurn(int fd) {
+    if (fd < 0) return;
+    for (int tries = 0; tries < 200; ++tries) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+        ::usleep(10000);
+    }
+}
+
 QString systemError(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
 } // namespace
 
+bool removeIfStill(const QString& path, const struct stat& examined, QString& error) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat now {};
+    if (::lstat(native.constData(), &now) != 0) {
+        if (errno == ENOENT) return false;
+        error = systemError(errno);
+        return false;
+    }
+    // The change time too: an entry not held open may be gone and its number given to
+    // another.
+    if (now.st_dev != examined.st_dev || now.st_ino != examined.st_ino ||
+        (now.st_mode & S_IFMT) != (examined.st_mode & S_IFMT) ||
+        now.st_ctim.tv_sec != examined.st_ctim.tv_sec ||
+        now.st_ctim.tv_nsec != examined.st_ctim.tv_nsec)
+        return false;
+    if ((S_ISDIR(now.st_mode) ? ::rmdir(native.constData()) : ::unlink(native.constData())) != 0) {
+        if (errno != ENOENT) error = systemError(errno);
+        return false;
+    }
+    return true;
+}
+
 StaleLock removeStaleLock(const QString& path, bool& otherComputer, QString& host, QString& error) {
     otherComputer = false;
     host.clear();
     const QByteArray native = QFile::encodeName(path);
+    // Starts that look at the lock's place take turns (an flock on the folder, which needs no
+    // room on the disk): what one of them examined stays in place until it has decided.
+    // QLockFile itself removes a lock only while it holds that lock's flock, as this does.
+    Descriptor folder;
+    folder.fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    takeTurn(folder.fd);
     struct stat named {};
     if (::lstat(native.constData(), &named) != 0) {
         if (errno == ENOENT) return StaleLock::Removed; // gone meanwhile
@@ -97,11 +136,14 @@ StaleLock removeStaleLock(const QString& path, bool& otherComputer, QString& hos
     // (not readable by this user) was not written by this user's Tapevault.
     Descriptor d;
     d.fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (d.fd < 0 && errno == ENOENT) return StaleLock::Removed; // gone meanwhile: look again
     if (d.fd >= 0) {
         if (::flock(d.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return StaleLock::Live;
+        // Held now, it is examined only if it is still what the name stands for: another
+        // start may have replaced it before the flock was taken.
         struct stat opened {};
-        if (::fstat(d.fd, &opened) != 0 || opened.st_dev != named.st_dev ||
-            opened.st_ino != named.st_ino)
+        if (::fstat(d.fd, &opened) != 0 || ::lstat(native.constData(), &named) != 0 ||
+            opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
             return StaleLock::Removed; // replaced meanwhile: look again
         if (S_ISREG(opened.st_mode)) {
             QByteArray bytes(4096, Qt::Uninitialized);
@@ -118,15 +160,11 @@ StaleLock removeStaleLock(const QString& path, bool& otherComputer, QString& hos
             }
         }
     }
-    // Removed while this program holds its flock (when it could be opened), so no other start
-    // takes it meanwhile.
-    if ((S_ISDIR(named.st_mode) ? ::rmdir(native.constData()) : ::unlink(native.constData())) !=
-        0) {
-        if (errno == ENOENT) return StaleLock::Removed;
-        error = systemError(errno);
-        return StaleLock::NotRemoved;
-    }
-    return StaleLock::Removed;
+    // Only what was examined is removed: a lock another start has just put in its place stays.
+    if (removeIfStill(path, named, error)) return StaleLock::Removed;
+    otherComputer = false;
+    host.clear();
+    return error.isEmpty() ? StaleLock::Removed : StaleLock::NotRemoved; // else: look again
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -19,5 +20,10 @@ enum class StaleLock {
 // removed lock was written on another computer, and `host` names that computer when the lock
 // does.
 StaleLock removeStaleLock(const QString& path, bool& otherComputer, QString& host, QString& error);
+
+// Removes what holds the name `path` (a file, a link, an empty folder) only when it is still
+// the entry `examined` describes (device, inode, kind and change time). False when it is not
+// there or is another one now; false with `error` set when it could not be removed.
+bool removeIfStill(const QString& path, const struct stat& examined, QString& error);
 
 } // namespace app

@@ -113,14 +113,20 @@ void frmMain::connectPages() {
 }
 
 void frmMain::Set_Action_Buttons(const QString& pattern) {
-    for (int i = 0; i < pattern.size() && i < int(cmdAction.size()); ++i)
-        cmdAction[i]->setEnabled(pattern[i] == QLatin1Char('1'));
+    // Nothing acts on a catalogue that could not be loaded (a failed start); a catalogue open
+    // for viewing only takes no Save, Delete or Add.
+    const bool loaded = lvwGame()->games().catalogueRead();
+    for (int i = 0; i < pattern.size() && i < int(cmdAction.size()); ++i) {
+        const bool allowed = loaded && !(i <= 2 && general::readOnly());
+        cmdAction[i]->setEnabled(pattern[i] == QLatin1Char('1') && allowed);
+    }
 }
 
 void frmMain::Set_Picture_Buttons(const QString& pattern) {
+    const bool allowed = lvwGame()->games().catalogueRead() && !general::readOnly();
     auto& buttons = pictures().cmdPics;
     for (int i = 0; i < pattern.size() && i < int(buttons.size()); ++i)
-        buttons[i]->setEnabled(pattern[i] == QLatin1Char('1'));
+        buttons[i]->setEnabled(pattern[i] == QLatin1Char('1') && allowed);
 }
 
 gamelist::GameListView* frmMain::lvwGame() const {

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "db/DbError.h"
 #include "shell/MainWindow.h"
 
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPoint;
 class QPushButton;
 class QTabWidget;
-
-namespace db {
-class DbError;
-}
 
 namespace app {
 
@@ -102,6 +100,13 @@ private:
     void tabChosen(int previous);
     // Form_Load's steps after the caption, under the guard.
     void startUp();
+    // Load_All without its box: the error that stopped it, when one did (nothing was
+    // replaced then).
+    std::optional<db::DbError> loadLists();
+    // A catalogue opened for viewing only: everything that writes is off.
+    void offerViewingOnly();
+    // The start-up could not read the catalogue: says why, once, and turns everything off.
+    void loadFailed(const db::DbError& e);
     void cmdSearch_Click();
     void cmdUpgrade_Click();
     void cmdAbout_Click();

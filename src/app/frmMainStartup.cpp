@@ -5,10 +5,13 @@
 #include "db/Database.h"
 #include "db/Version.h"
 #include "emulators/FilesPage.h"
+#include "gamelist/EmptyCatalogue.h"
 #include "maintenance/UtilitiesPage.h"
+#include "media/NotesPokesPage.h"
 #include "media/PicturesPage.h"
 #include "records/ControlsPage.h"
 #include "records/GameDetailsPage.h"
+#include "records/RatingStars.h"
 #include "shell/General.h"
 #include "ui/BusyCursor.h"
 #include "ui/Prompts.h"
@@ -18,8 +21,19 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <optional>
 
 namespace app {
+
+namespace {
+// The enable pattern the buttons show now.
+template <size_t N> QString enabledPattern(const std::array<QPushButton*, N>& buttons) {
+    QString pattern;
+    for (const QPushButton* b : buttons)
+        pattern += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return pattern;
+}
+} // namespace
 
 void frmMain::Form_Load() {
     if (loaded_) return;
@@ -31,17 +45,25 @@ void frmMain::Form_Load() {
 
 void frmMain::startUp() {
     general::Open_Database(prompts_);
+    if (general::readOnly()) offerViewingOnly();
 
-    int step = db::Check_Version(general::connection());
-    if (step != 0 && db::upgradesSilently(step)) {
-        // A layout this program wrote itself only gains tables and columns: bring it up at
-        // once rather than sending the user to the Update button.
-        try {
-            db::upgradeToCurrent(general::connection());
-        } catch (const db::DbError& e) {
-            reportUpgradeError(e);
-        }
+    int step = 0;
+    try {
         step = db::Check_Version(general::connection());
+        if (step != 0 && db::upgradesSilently(step) && !general::readOnly()) {
+            // A layout this program wrote itself only gains tables and columns: bring it up at
+            // once rather than sending the user to the Update button.
+            try {
+                db::upgradeToCurrent(general::connection());
+            } catch (const db::DbError& e) {
+                reportUpgradeError(e);
+            }
+            step = db::Check_Version(general::connection());
+        }
+    } catch (const db::DbError& e) {
+        // Not an old layout: the catalogue could not be read (locked, damaged).
+        loadFailed(e);
+        return;
     }
     if (step != 0) {
         prompts_.message(
@@ -55,12 +77,10 @@ void frmMain::startUp() {
     }
 
     Load_Configuration();
-    files().setUpFuse();
+    if (!general::readOnly()) files().setUpFuse();
 
-    if (!Load_All()) {
-        prompts_.message(QStringLiteral("There was an error loading the database."),
-                         QStringLiteral("Form_Load"), ui::Buttons::Ok, ui::Icon::Critical);
-        Disable_All();
+    if (const std::optional<db::DbError> failed = loadLists()) {
+        loadFailed(*failed);
         return;
     }
     // Load_All has shown the first game, with the issue lists at their defaults.
@@ -71,6 +91,36 @@ void frmMain::startUp() {
         Set_Picture_Buttons(QStringLiteral("111"));
     }
     restoreShownPlace();
+}
+
+void frmMain::offerViewingOnly() {
+    // Said once, by the box that opened the catalogue so; Save, Delete, Add and the picture
+    // buttons stay off through the enable patterns.
+    tabGames->setTabEnabled(5, false); // Administer
+    tabGames->setTabEnabled(7, false); // Utilities
+    auto off = [](const auto& widgets) {
+        for (QWidget* w : widgets)
+            w->setEnabled(false);
+    };
+    records::GameDetailsPage& details = gameDetails();
+    off(std::array<QWidget*, 4>{details.chkFavourite, details.starRating,
+                                details.fraEmpty->cmdImportSgd, details.fraEmpty->cmdAddFolder});
+    off(files().cmdEmuAction);
+    off(files().cmdROMSelect);
+    off(files().cmdROMRemove);
+    off(files().cmdDefault);
+    off(files().cmdPriority);
+    off(notesPokes().cmdPoke);
+    setAcceptDrops(false);
+}
+
+void frmMain::loadFailed(const db::DbError& e) {
+    // One box for a failed start: what failed. The window stays empty, and everything that
+    // reads or writes the catalogue is off.
+    prompts_.message(QStringLiteral("There was an error loading the database. ") + e.description,
+                     QStringLiteral("Form_Load"), ui::Buttons::Ok, ui::Icon::Critical);
+    gameDetails().Show_Record_Counts();
+    Disable_All();
 }
 
 void frmMain::Load_Configuration() {
@@ -92,15 +142,17 @@ void frmMain::Load_Configuration() {
             if (rs.eof()) {
                 rs.close();
                 // An empty table gets the one row every setting is stored in.
-                db.execute(QStringLiteral("INSERT INTO Configuration (Config_Type, priority) "
-                                          "VALUES ('emu_paths', '1234');"));
+                if (!general::readOnly())
+                    db.execute(QStringLiteral("INSERT INTO Configuration (Config_Type, priority) "
+                                              "VALUES ('emu_paths', '1234');"));
                 files().Load_Priorities(QStringLiteral("1234"));
                 return;
             }
             QString priority = rs.field(QStringLiteral("priority")).toString().trimmed();
             rs.close();
             if (priority.isEmpty()) {
-                db.execute(QStringLiteral("UPDATE Configuration SET priority='1234';"));
+                if (!general::readOnly())
+                    db.execute(QStringLiteral("UPDATE Configuration SET priority='1234';"));
                 priority = QStringLiteral("1234");
             }
             files().Load_Priorities(priority);
@@ -117,34 +169,36 @@ void frmMain::Load_Configuration() {
 }
 
 bool frmMain::Load_All() {
-    records::GameDetailsPage& details = gameDetails();
-    try {
-        ui::BusyCursor busy;
-        Set_Action_Buttons(QStringLiteral("00101"));
-        Set_Picture_Buttons(QStringLiteral("000"));
-        details.clearGameList();
-        details.Clear_Lookup_Lists();
-        setCurrentTab(0);
-        details.Load_All_Games();
-        details.Load_All_Publishers();
-        details.Load_All_Authors();
-        details.Load_All_Types();
-        details.Load_All_Languages();
-        details.Load_Issue_Lists();
-        files().Load_Emulator_List();
-    } catch (const db::DbError& e) {
-        prompts_.message(e.description, QStringLiteral("Load_All"), ui::Buttons::Ok,
+    const std::optional<db::DbError> failed = loadLists();
+    if (failed)
+        prompts_.message(failed->description, QStringLiteral("Load_All"), ui::Buttons::Ok,
                          ui::Icon::Critical);
-        // The fields may belong to a game the lists no longer hold.
-        details.Clear_Game_Fields();
-        lvwGame()->selectItem(0);
-        details.Show_Record_Counts();
-        return false;
+    return !failed;
+}
+
+std::optional<db::DbError> frmMain::loadLists() {
+    records::GameDetailsPage& details = gameDetails();
+    ui::BusyCursor busy;
+    const QString actions = enabledPattern(cmdAction);
+    const QString pictures = enabledPattern(this->pictures().cmdPics);
+    Set_Action_Buttons(QStringLiteral("00101"));
+    Set_Picture_Buttons(QStringLiteral("000"));
+    records::LoadedLists lists;
+    try {
+        lists = details.readLists();
+    } catch (const db::DbError& e) {
+        // Nothing was replaced: the lists, the game shown and its buttons stay as they were.
+        Set_Action_Buttons(actions);
+        Set_Picture_Buttons(pictures);
+        return e;
     }
+    setCurrentTab(0);
+    details.showLists(lists);
+    files().Load_Emulator_List();
     // The fields still show the game from before, which may be renamed, deleted or simply
     // another game: as after any load, the first game is shown.
     details.showFirstGame();
-    return true;
+    return std::nullopt;
 }
 
 bool frmMain::Refresh_All() {
@@ -155,6 +209,8 @@ void frmMain::Disable_All() {
     Set_Action_Buttons(QStringLiteral("00000"));
     Set_Picture_Buttons(QStringLiteral("000"));
     gameDetails().cmdReload->setEnabled(false);
+    // The list holds no catalogue to filter.
+    gameDetails().txtFilter->setEnabled(false);
     for (QPushButton* b : files().cmdEmuAction)
         b->setEnabled(false);
     for (QPushButton* b : files().cmdROMRemove)
@@ -240,7 +296,9 @@ void frmMain::Form_Unload() {
     if (loaded_) saveView();
     // The window closes all the same.
     shell::guard(prompts_, [this] {
-        if (utilities().chkBackup->isChecked()) utilities().Backup_Database();
+        // A catalogue open for viewing only: its folder takes no backup.
+        if (utilities().chkBackup->isChecked() && !general::readOnly())
+            utilities().Backup_Database();
     });
     general::connection().close();
 }

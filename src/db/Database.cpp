@@ -33,10 +33,11 @@ bool isLocked(const DbError& error) {
     return error.number == SQLITE_BUSY || error.number == SQLITE_LOCKED;
 }
 
-void configureConnection(sqlite3* handle) {
+void configureConnection(sqlite3* handle, bool writable) {
     registerJetLike(handle);
     registerNameRules(handle);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    if (!writable) return;
     const char* pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
     char* err = nullptr;
     int rc = sqlite3_exec(handle, pragmas, nullptr, nullptr, &err);
@@ -69,12 +70,13 @@ void requireDatabaseHeader(const QString& path) {
 
 } // namespace
 
-void Database::open(const QString& path) {
-    QFileInfo info(path);
-    if (!info.isFile()) throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
-    requireDatabaseHeader(path);
+namespace {
+
+// Opens `name` (a path, or a URI with SQLITE_OPEN_URI) and proves it is a database by reading
+// its schema; the connection is configured and returned.
+sqlite3* openHandle(const QByteArray& name, int flags, bool writable) {
     sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         DbError e = errorFrom(handle, rc);
         sqlite3_close_v2(handle);
@@ -84,11 +86,42 @@ void Database::open(const QString& path) {
         // Reading the schema proves the file is a database before anyone relies on it.
         rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) throw errorFrom(handle, rc);
-        configureConnection(handle);
+        configureConnection(handle, writable);
     } catch (...) {
         sqlite3_close_v2(handle);
         throw;
     }
+    return handle;
+}
+
+// The file as an SQLite URI that reads it as it stands, without locks or a journal.
+QByteArray immutableUri(const QString& path) {
+    return "file:" + QFileInfo(path).absoluteFilePath().toUtf8().toPercentEncoding("/") +
+           "?immutable=1";
+}
+
+// Whether a journal beside the file holds changes not yet in it.
+bool journalPending(const QString& path) {
+    const QFileInfo journal(path + QStringLiteral("-wal"));
+    return journal.exists() && journal.size() > 0;
+}
+
+} // namespace
+
+void Database::open(const QString& path, Access access) {
+    QFileInfo info(path);
+    if (!info.isFile()) throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    requireDatabaseHeader(path);
+    sqlite3* handle = nullptr;
+    if (access == Access::ReadWrite)
+        handle = openHandle(path.toUtf8(), SQLITE_OPEN_READWRITE, true);
+    else if (journalPending(path))
+        handle = openHandle(path.toUtf8(), SQLITE_OPEN_READONLY, false);
+    else
+        // Without changes pending in the journal the file alone is the whole catalogue: read
+        // as it stands, the engine makes nothing beside it (its shared index and journal
+        // files), which a full disk or a folder of someone else's would refuse.
+        handle = openHandle(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false);
     close();
     handle_ = handle;
     path_ = path;

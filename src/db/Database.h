@@ -26,8 +26,12 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing file read-write; a missing file is an error, never created.
-    void open(const QString& path);
+    // How a catalogue is opened. ReadOnly writes nothing, in the file or beside it (for a
+    // catalogue that no one else writes to meanwhile: it is read as it stands on disk, with
+    // the changes a journal beside it may hold).
+    enum class Access { ReadWrite, ReadOnly };
+    // Opens an existing file; a missing file is an error, never created.
+    void open(const QString& path, Access access = Access::ReadWrite);
     // Checkpoints the journal so the file on disk is complete, then closes.
     void close();
     bool isOpen() const { return handle_ != nullptr; }
@@ -82,7 +86,8 @@ private:
 
 // Prepares a fresh connection the way every connection of the program is prepared:
 // Jet's LIKE rules, the name order and casefold(), WAL journal with normal synchronisation.
-void configureConnection(sqlite3* handle);
+// A read-only connection keeps the file's journal mode.
+void configureConnection(sqlite3* handle, bool writable = true);
 
 DbError errorFrom(sqlite3* handle, int rc);
 

@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 
+#include <sqlite3.h>
+
 namespace db {
 
 int Check_Version(Database& db) {
@@ -18,7 +20,10 @@ int Check_Version(Database& db) {
     for (const Probe& p : probes) {
         try {
             db.openRecordset(QString::fromLatin1(p.sql)).close();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // A missing table or column (or no catalogue open) is an older layout; a catalogue
+            // that is locked or damaged tells nothing about its layout.
+            if (e.number != SQLITE_ERROR && e.number != kObjectInvalid) throw;
             return p.step;
         }
     }

@@ -7,7 +7,8 @@ namespace db {
 class Database;
 
 // The upgrade step the open database needs (2 to 6), 0 when it is current.
-// A database that cannot be read at all counts as needing step 2.
+// No database open counts as needing step 2. A catalogue that cannot be read (locked, damaged)
+// throws the engine's error: it says nothing of the layout.
 int Check_Version(Database& db);
 
 // The statements of one upgrade step, in order; none for any other step number.

@@ -207,6 +207,7 @@ void GameListModel::endExtras() {
 
 void GameListModel::endCatalogue(const std::vector<qint64>& engineOrder, bool withExtras) {
     extrasLoaded_ = withExtras;
+    catalogueRead_ = true;
     const size_t n = games_.size();
     std::vector<int> order = orderFromEngine(engineOrder);
     if (order.size() != n) {

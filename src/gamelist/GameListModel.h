@@ -85,11 +85,13 @@ public:
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
-    // Replacing the catalogue: beginCatalogue (with the number of games to expect), the names,
+    // Reading a catalogue: beginCatalogue (with the number of games to expect), the names,
     // the games in the order of their IDs, then endCatalogue, which puts them in the name
     // order of their titles (games of the same title by ID) and lists every one of them.
     // Given the IDs in the engine's order of the titles (its letter-case rule, then ID), it
     // only needs to place the titles beyond ASCII; without them, it sorts every title.
+    // A catalogue is read into a model of its own, which the list on screen then takes over
+    // whole (takeCatalogue): a read that fails half-way leaves the list as it was.
     void beginCatalogue(qsizetype expected = 0);
     // A publisher's, author's or type's name; returns the key addGame takes for it.
     int addName(const QString& name);
@@ -100,6 +102,13 @@ public:
                  const Extra& extra = {});
     // `withExtras`: the games came with what the columns after the first three show.
     void endCatalogue(const std::vector<qint64>& engineOrder = {}, bool withExtras = false);
+    // Replaces this catalogue with the one `loaded` read (endCatalogue done) and lists every
+    // game in the list's order; `loaded` is left with the old one. Whether files are there is
+    // found out afresh.
+    void takeCatalogue(GameListModel& loaded);
+    // True once a whole catalogue was read; until then nothing tells whether the catalogue
+    // holds games.
+    bool catalogueRead() const { return catalogueRead_; }
 
     // The columns after the first three (but Files) are read only when one of them is shown
     // or orders the list: a catalogue loaded without them asks for them (extrasWanted) and
@@ -239,6 +248,7 @@ private:
     FileChecker& checker();
     void filesChecked(quint64 generation, const std::vector<FileCheck>& found, bool idle);
 
+    // What a catalogue read holds (takeCatalogue swaps each of these).
     std::vector<Game> games_; // in catalogue order
     QString titles_;
     QString folded_;
@@ -261,6 +271,7 @@ private:
     // catalogue's order is then no longer the title order.
     bool catalogueInTitleOrder_ = true;
     bool extrasLoaded_ = false;
+    bool catalogueRead_ = false;
     // Ranks for ordering, made when first needed: per catalogue position, its place in title
     // order and that of its title (equal titles share one); per name, year and date key.
     std::vector<qint32> titleRank_, titleGroup_, nameRank_, yearRank_, playedRank_;

@@ -171,8 +171,11 @@ void GameDetailsPage::buildRecordRow() {
 
 void GameDetailsPage::showListOrPanel() {
     // An empty list under an empty filter is an empty catalogue; under a filter it is a list
-    // of no matches, and stays a list.
-    const bool empty = lvwGame->count() == 0 && txtFilter->text().isEmpty();
+    // of no matches, and stays a list. Until a catalogue has been read (or while a search
+    // lists nothing) the list may be empty while the catalogue holds games.
+    const gamelist::GameListModel& games = lvwGame->games();
+    const bool empty = lvwGame->count() == 0 && txtFilter->text().isEmpty() &&
+                       games.catalogueRead() && !games.catalogueHasGames();
     stkList->setCurrentWidget(empty ? static_cast<QWidget*>(fraEmpty) : lvwGame);
 }
 

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -29,6 +30,13 @@ class MainWindow;
 namespace records {
 
 class RatingStars;
+
+// Everything Load_All shows, read in full before any of it replaces what is on screen.
+struct LoadedLists {
+    std::unique_ptr<gamelist::GameListModel> games;    // a whole catalogue (endCatalogue done)
+    QStringList publishers, authors, types, languages; // in name order
+    std::array<QStringList, 4> issues; // Crash, Sinclair User, Your Sinclair, Your Spectrum
+};
 
 // The filter box over the game list: Escape empties it.
 class FilterBox : public QLineEdit {
@@ -62,7 +70,15 @@ public:
     // --- Game list ---
 
     bool Load_All_Games();
-    void Add_Games_Listview(db::Recordset& recset);
+    // Load_All's two halves: reading every list it fills (an engine error passes to the caller
+    // with nothing on screen changed), then showing them in place of the lists shown, which
+    // reads nothing. The filter box is emptied with the list it filtered.
+    LoadedLists readLists();
+    void showLists(LoadedLists& lists);
+    // Appends the record set's games to the list; `replacing`: they replace the list (and
+    // empty the filter box) once every row has been read, so that a failed read leaves the
+    // list as it was.
+    void Add_Games_Listview(db::Recordset& recset, bool replacing = false);
     void Show_Record_Counts();
     void Remove_Selected_Game();
     // A click (or the keyboard) on list item `item`: shows its game, once the shown game may
@@ -161,6 +177,8 @@ private:
     // The fields as they are now count as unchanged.
     void markFieldsSaved();
     void wireGameList();
+    std::unique_ptr<gamelist::GameListModel> readGames();
+    void showGames(gamelist::GameListModel& loaded);
     void loadListedExtras();
     void showListOrPanel();
 

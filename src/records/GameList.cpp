@@ -86,8 +86,22 @@ void GameDetailsPage::loadListedExtras() {
         db::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT ID, TypeCode, Machine, Favourite, coalesce(Rating, -1), "
                            "LastPlayed FROM Game;"));
-        for (; !rs.eof(); rs.moveNext())
-            list.setExtra(rs.integer(0), readExtra(rs, 1, types, list));
+        // Every row read before any game takes its part: a failed read leaves the columns as
+        // they were. The date read is kept, since the record set moves on.
+        struct Row {
+            qint64 id;
+            gamelist::ListedExtra extra;
+            QByteArray lastPlayed;
+        };
+        std::vector<Row> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            const gamelist::ListedExtra extra = readExtra(rs, 1, types, list);
+            rows.push_back({rs.integer(0), extra, extra.lastPlayed.toByteArray()});
+        }
+        for (Row& row : rows) {
+            row.extra.lastPlayed = row.lastPlayed;
+            list.setExtra(row.id, row.extra);
+        }
         list.endExtras();
     } catch (const db::DbError& e) {
         general::showError(main_.prompts(), e);
@@ -95,9 +109,16 @@ void GameDetailsPage::loadListedExtras() {
 }
 
 bool GameDetailsPage::Load_All_Games() {
+    std::unique_ptr<gamelist::GameListModel> loaded = readGames();
+    showGames(*loaded);
+    return lvwGame->count() > 0;
+}
+
+std::unique_ptr<gamelist::GameListModel> GameDetailsPage::readGames() {
     db::Database& db = general::connection();
-    gamelist::GameListModel& list = lvwGame->games();
-    list.setPathSource(gamePaths);
+    // A store of its own: the list on screen changes only once every read has succeeded.
+    auto loaded = std::make_unique<gamelist::GameListModel>();
+    gamelist::GameListModel& list = *loaded;
     const qint64 expected =
         db.openRecordset(QStringLiteral("SELECT count(*) FROM Game;")).field(0).toInt64();
     list.beginCatalogue(expected);
@@ -140,10 +161,22 @@ bool GameDetailsPage::Load_All_Games() {
     for (; !ids.eof(); ids.moveNext())
         byTitle.push_back(ids.integer(0));
     list.endCatalogue(byTitle, extras);
-    if (list.count() == 0) return false;
+    return loaded;
+}
+
+void GameDetailsPage::showGames(gamelist::GameListModel& loaded) {
+    // The new list is unfiltered: the box is emptied with it, quietly (typing refills the list).
+    {
+        const QSignalBlocker quiet(txtFilter);
+        txtFilter->clear();
+        filterText_.clear();
+        txtFilter->setEnabled(true);
+    }
+    gamelist::GameListModel& list = lvwGame->games();
+    list.setPathSource(gamePaths);
+    list.takeCatalogue(loaded);
     // A freshly loaded list has its first game marked, the one start-up shows.
-    lvwGame->selectItem(1);
-    return true;
+    if (list.count() > 0) lvwGame->selectItem(1);
 }
 
 std::optional<gamelist::ListedDetails> GameDetailsPage::listedDetails(qint64 id) {
@@ -182,7 +215,7 @@ void GameDetailsPage::wireGameList() {
     });
 }
 
-void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
+void GameDetailsPage::Add_Games_Listview(db::Recordset& recset, bool replacing) {
     const int game = recset.indexOf(QStringLiteral("Game"));
     const int publisher = recset.indexOf(QStringLiteral("PublisherName"));
     const int year = recset.indexOf(QStringLiteral("Year"));
@@ -196,6 +229,7 @@ void GameDetailsPage::Add_Games_Listview(db::Recordset& recset) {
     }
     // The queries sort titles by the engine's letter-case rule, which knows A to Z only.
     db::putInNameOrder(games, titles);
+    if (replacing) clearGameList();
     lvwGame->games().appendGames(games);
 }
 
@@ -324,67 +358,109 @@ void GameDetailsPage::Clear_Lookup_Lists() {
 }
 
 namespace {
-// Fills a lookup box with its table's names in name order, keeping what the box shows.
-void loadNames(const QString& sql, const QString& nameColumn, QComboBox* combo) {
-    ui::BusyCursor busy;
-    db::Recordset rs = general::connection().openRecordset(sql);
+// A lookup table's names in name order.
+QStringList readNames(const char* sql, const char* nameColumn) {
+    db::Recordset rs = general::connection().openRecordset(QLatin1String(sql));
     QStringList names;
     for (; !rs.eof(); rs.moveNext())
-        names << rs.field(nameColumn).toString();
+        names << rs.field(QLatin1String(nameColumn)).toString();
     // The index gives the engine's A-to-Z letter-case order; names beyond it move here.
     QStringList sorted = names;
     db::putInNameOrder(sorted, names);
-    // addItems would replace the edit text; keep what the box shows.
+    return sorted;
+}
+
+const char* const kPublishers = "SELECT * FROM Publishers ORDER BY PublisherName;";
+const char* const kAuthors = "SELECT * FROM Authors ORDER BY AuthorName;";
+const char* const kTypes = "SELECT * FROM Types ORDER BY Type;";
+const char* const kLanguages = "SELECT * FROM Languages ORDER BY Language;";
+
+// Adds names to a lookup box, keeping what the box shows.
+void addNames(QComboBox* combo, const QStringList& names) {
+    // addItems would replace the edit text.
     const QString shown = combo->currentText();
-    combo->addItems(sorted);
+    combo->addItems(names);
     combo->setEditText(shown);
+}
+
+// The issues of the four magazines, in the order of LoadedLists::issues.
+struct IssueList {
+    const char* sql;
+    const char* column;
+};
+const IssueList kIssueLists[] = {
+    {"SELECT * FROM CrashIssues;", "CrashIssue"},
+    {"SELECT * FROM SinclairUserIssues ORDER BY SinclairUserIssueCode;", "SinclairUserIssue"},
+    {"SELECT * FROM YourSinclairIssues;", "YourSinclairIssue"},
+    {"SELECT * FROM YourSpectrumIssues;", "YourSpectrumIssue"},
+};
+
+std::array<QStringList, 4> readIssues() {
+    std::array<QStringList, 4> issues;
+    for (size_t i = 0; i < issues.size(); ++i) {
+        db::Recordset rs = general::connection().openRecordset(QLatin1String(kIssueLists[i].sql));
+        for (; !rs.eof(); rs.moveNext())
+            issues[i] << rs.field(QLatin1String(kIssueLists[i].column)).toString();
+    }
+    return issues;
+}
+
+void addIssues(reviews::ReviewsPage& r, const std::array<QStringList, 4>& issues) {
+    const std::array<QComboBox*, 4> boxes = {r.cboCrashIssue, r.cboSUIssue, r.cboYSincIssue,
+                                             r.cboYSpecIssue};
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->addItems(issues[i]);
 }
 } // namespace
 
 void GameDetailsPage::Load_All_Publishers() {
-    loadNames(QStringLiteral("SELECT * FROM Publishers ORDER BY PublisherName;"),
-              QStringLiteral("PublisherName"), cboPublisher);
+    ui::BusyCursor busy;
+    addNames(cboPublisher, readNames(kPublishers, "PublisherName"));
 }
 
 void GameDetailsPage::Load_All_Authors() {
-    loadNames(QStringLiteral("SELECT * FROM Authors ORDER BY AuthorName;"),
-              QStringLiteral("AuthorName"), cboAuthor);
+    ui::BusyCursor busy;
+    addNames(cboAuthor, readNames(kAuthors, "AuthorName"));
 }
 
 void GameDetailsPage::Load_All_Types() {
-    loadNames(QStringLiteral("SELECT * FROM Types ORDER BY Type;"), QStringLiteral("Type"),
-              cboType);
+    ui::BusyCursor busy;
+    addNames(cboType, readNames(kTypes, "Type"));
 }
 
 void GameDetailsPage::Load_All_Languages() {
-    loadNames(QStringLiteral("SELECT * FROM Languages ORDER BY Language;"),
-              QStringLiteral("Language"), cboLanguage);
+    ui::BusyCursor busy;
+    addNames(cboLanguage, readNames(kLanguages, "Language"));
 }
 
 void GameDetailsPage::Load_Issue_Lists() {
-    reviews::ReviewsPage& r = main_.reviews();
-    struct List {
-        const char* sql;
-        const char* column;
-        QComboBox* box;
-    };
-    const List lists[] = {
-        {"SELECT * FROM CrashIssues;", "CrashIssue", r.cboCrashIssue},
-        {"SELECT * FROM SinclairUserIssues ORDER BY SinclairUserIssueCode;", "SinclairUserIssue",
-         r.cboSUIssue},
-        {"SELECT * FROM YourSinclairIssues;", "YourSinclairIssue", r.cboYSincIssue},
-        {"SELECT * FROM YourSpectrumIssues;", "YourSpectrumIssue", r.cboYSpecIssue},
-    };
-    for (const List& l : lists) {
-        db::Recordset rs = general::connection().openRecordset(QLatin1String(l.sql));
-        QStringList names;
-        for (; !rs.eof(); rs.moveNext())
-            names << rs.field(QLatin1String(l.column)).toString();
-        l.box->addItems(names);
-    }
+    addIssues(main_.reviews(), readIssues());
     // Filling an empty list selects its first issue, which a save would store unseen: show
     // each magazine's default, as at start-up (none when the list is too short, so that
     // validation asks for one).
+    Set_Default_Issues();
+}
+
+LoadedLists GameDetailsPage::readLists() {
+    LoadedLists lists;
+    // The small lists first: the long read of the games is wasted less often.
+    lists.publishers = readNames(kPublishers, "PublisherName");
+    lists.authors = readNames(kAuthors, "AuthorName");
+    lists.types = readNames(kTypes, "Type");
+    lists.languages = readNames(kLanguages, "Language");
+    lists.issues = readIssues();
+    lists.games = readGames();
+    return lists;
+}
+
+void GameDetailsPage::showLists(LoadedLists& lists) {
+    showGames(*lists.games);
+    Clear_Lookup_Lists();
+    addNames(cboPublisher, lists.publishers);
+    addNames(cboAuthor, lists.authors);
+    addNames(cboType, lists.types);
+    addNames(cboLanguage, lists.languages);
+    addIssues(main_.reviews(), lists.issues);
     Set_Default_Issues();
 }
 

@@ -106,9 +106,7 @@ bool frmSearch::findAll(int criterion) {
     // The matches replace the list and the shown game, unless the user stays on an edited one.
     stayed_ = !main_.leaveShownGame();
     if (stayed_) return true;
-    records::GameDetailsPage& details = main_.gameDetails();
-    details.clearGameList();
-    details.Add_Games_Listview(rs);
+    main_.gameDetails().Add_Games_Listview(rs, true);
     foundItem_ = 1;
     return true;
 }

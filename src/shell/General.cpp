@@ -20,6 +20,10 @@ QString& dataFolderOverride() {
     static QString folder;
     return folder;
 }
+bool& readOnlyFlag() {
+    static bool flag = false;
+    return flag;
+}
 
 QString defaultFolder(ui::Prompts& prompts, const char* column, const QString& errorText) {
     try {
@@ -77,10 +81,19 @@ QString compactPath() {
     return QDir(dataFolder()).filePath(QStringLiteral("compact.mdb"));
 }
 
+bool readOnly() {
+    return readOnlyFlag();
+}
+
+void setReadOnly(bool readOnly) {
+    readOnlyFlag() = readOnly;
+}
+
 bool Open_Database(ui::Prompts& prompts) {
     QString path = databasePath();
     try {
-        connection().open(path);
+        connection().open(path, readOnly() ? db::Database::Access::ReadOnly
+                                           : db::Database::Access::ReadWrite);
         return true;
     } catch (const db::DbError& e) {
         prompts.message(QStringLiteral("There was an error opening the Database file: %1. %2")

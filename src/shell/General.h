@@ -30,7 +30,13 @@ QString databasePath();
 QString backupPath();
 QString compactPath();
 
-// Opens the catalogue as the connection; shows its own box when that fails.
+// The catalogue is open for viewing only (the data folder cannot be written): it is opened
+// read-only, and nothing that writes is offered.
+bool readOnly();
+void setReadOnly(bool readOnly);
+
+// Opens the catalogue as the connection (read-only when readOnly()); shows its own box when
+// that fails.
 // The connection keeps what it held before on failure.
 bool Open_Database(ui::Prompts& prompts);
 

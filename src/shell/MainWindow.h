@@ -103,7 +103,8 @@ public:
 
     // Reloads every list (games, lookups, issues, emulators) and shows the first game, or
     // clears the fields when there is none. False, after its own box, when a list could not
-    // be read; no game is selected then. Asks nothing: callers that replace an edited game
+    // be read; nothing is replaced then (every list is read before any is shown), and the
+    // window stays as it was. Asks nothing: callers that replace an edited game
     // call leaveShownGame() first.
     virtual bool Load_All() = 0;
     // Load_All after the catalogue changed elsewhere (an import, a folder scan, the Administer

@@ -4,20 +4,25 @@
 //   tapevault-under-test [PROGRAM-FOLDER]
 //
 // Output, one line each:  box<TAB>title<TAB>icon<TAB>text   (line breaks in the text as "\n";
-// each box answered with OK, or No)  and  started<TAB>open|closed  once the main window has
-// loaded. Lines on standard input: "quit" (or the input's end) closes the main window as the
-// user would; "minimize" minimises it and activates another window; "state" prints
-// window<TAB>minimized|normal<TAB> active|inactive.
+// each box answered with OK, or No)  and  started<TAB>open|closed[<TAB>view-only]  once the
+// main window has loaded. Lines on standard input: "quit" (or the input's end) closes the main
+// window as the user would; "minimize" minimises it and activates another window; "state"
+// prints window<TAB>minimized|normal<TAB> active|inactive; "actions" prints
+// actions<TAB>the enable pattern of Save, Delete, Add, Cancel, Search<TAB>tabs <the tabs'
+// pattern><TAB>games <count>.
 #include "app/Application.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "db/Database.h"
+#include "gamelist/GameListView.h"
 #include "shell/General.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSocketNotifier>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -52,7 +57,8 @@ int main(int argc, char** argv) {
     return app::runProgram(application, prompts, [](app::frmMain& main, app::frmSplash& splash) {
         // The splash timer shows the main window first (the start-up), then this runs.
         QObject::connect(&splash.Timer1, &QTimer::timeout, &main, [] {
-            std::printf("started\t%s\n", general::connection().isOpen() ? "open" : "closed");
+            std::printf("started\t%s%s\n", general::connection().isOpen() ? "open" : "closed",
+                        general::readOnly() ? "\tview-only" : "");
             std::fflush(stdout);
         });
         auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &main);
@@ -81,6 +87,18 @@ int main(int argc, char** argv) {
                     auto* elsewhere = new QWidget(&main, Qt::Window);
                     elsewhere->show();
                     elsewhere->activateWindow();
+                }
+                if (line == "actions") {
+                    QString pattern;
+                    for (const QPushButton* b : main.cmdAction)
+                        pattern += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+                    QString tabs;
+                    for (int t = 0; t < main.tabGames->count(); ++t)
+                        tabs +=
+                            main.tabGames->isTabEnabled(t) ? QLatin1Char('1') : QLatin1Char('0');
+                    std::printf("actions\t%s\ttabs %s\tgames %d\n", qPrintable(pattern),
+                                qPrintable(tabs), main.lvwGame()->count());
+                    std::fflush(stdout);
                 }
                 if (line == "state") {
                     QApplication::processEvents();

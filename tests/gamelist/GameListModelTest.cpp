@@ -1,10 +1,17 @@
-// The game list's store on its own: the order it puts a catalogue in, and the filter's
-// narrowing while the user types on.
+// The game list's store on its own: the order it puts a catalogue in, the filter's narrowing
+// while the user types on, taking over a catalogue read elsewhere, and the checker of files
+// ending without waiting on a look that hangs.
 #include "gamelist/GameListModel.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace gamelist_tests {
@@ -134,6 +141,100 @@ TEST(GameListModel, TypingOnFindsWhatAFreshFilterFinds) {
     EXPECT_EQ(model.count(), 6);
     model.showMatching("special");
     EXPECT_EQ(titles(model), QStringList({"Batman"}));
+}
+
+// A catalogue read into a model of its own replaces the one shown whole, in the order the
+// list is in, with nothing of the old one left behind (its names, its filter, its files).
+TEST(GameListModel, TakesOverACatalogueReadElsewhere) {
+    using gamelist::GameListModel;
+    GameListModel shown;
+    shown.setPathSource(
+        [](const std::vector<qint64>&) { return std::vector<gamelist::GamePaths>(); });
+    EXPECT_FALSE(shown.catalogueRead());
+    load(shown, kMixed);
+    shown.sort(GameListModel::Publisher, Qt::DescendingOrder);
+    shown.showMatching("ex");
+    shown.appendNewGame({20, "Alien", "Argus", "1985"}, "Not Known");
+    ASSERT_GT(shown.count(), 1);
+
+    const std::vector<Entry> next = {
+        {"Batman", "Ocean", "Jon Ritman"},
+        {"Zub", "Mastertronic", "Steve Wetherill"},
+        {"Knight Lore", "Ultimate", "Chris Stamper"},
+        {"Cobra", "Ocean", "Jonathan Smith"},
+    };
+    GameListModel loaded;
+    load(loaded, next);
+    shown.takeCatalogue(loaded);
+    EXPECT_TRUE(shown.catalogueRead());
+    EXPECT_TRUE(shown.catalogueHasGames());
+    // By publisher the other way round, ties by title.
+    EXPECT_EQ(titles(shown), QStringList({"Knight Lore", "Batman", "Cobra", "Zub"}));
+    QStringList publishers;
+    for (int item = 1; item <= shown.count(); ++item)
+        publishers << shown.text(item, GameListModel::Publisher);
+    EXPECT_EQ(publishers, QStringList({"Ultimate", "Ocean", "Ocean", "Mastertronic"}));
+    for (int item = 1; item <= shown.count(); ++item) // not known yet: they are asked for
+        EXPECT_EQ(shown.text(item, GameListModel::Files), "\u2026");
+    // The filter and the names are the new catalogue's.
+    shown.showMatching("smith");
+    EXPECT_EQ(titles(shown), QStringList({"Cobra"}));
+    shown.showMatching("dinamic");
+    EXPECT_EQ(titles(shown), QStringList());
+    shown.showMatching("");
+    EXPECT_EQ(shown.count(), 4);
+    // Back in title order, the new catalogue's own order is taken as it is.
+    shown.sort(GameListModel::Title, Qt::AscendingOrder);
+    EXPECT_EQ(titles(shown), QStringList({"Batman", "Cobra", "Knight Lore", "Zub"}));
+    // The other model holds the old catalogue now, to be dropped with it.
+    EXPECT_EQ(loaded.findId(20), 0);
+    loaded.showMatching("");
+    EXPECT_EQ(loaded.count(), int(kMixed.size()) + 1);
+}
+
+// A look at a file on a network mount that has gone away may never end: the checker does not
+// wait for it when it ends (the program's exit), and answers no one afterwards.
+TEST(FileChecker, EndsWithoutWaitingForALookThatHangs) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    int answers = 0;
+    QElapsedTimer ending;
+    {
+        gamelist::FileChecker checker(
+            [&](quint64, const std::vector<gamelist::FileCheck>&, bool) { ++answers; },
+            [gate](const QString&) {
+                std::unique_lock lock(gate->mutex);
+                gate->entered = true;
+                gate->changed.notify_all();
+                gate->changed.wait(lock, [&] { return gate->released; });
+                return true;
+            });
+        checker.check({{1, {"/net/gone/a.tap"}}, {2, {"/net/gone/b.tap"}}}, false, 1);
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(
+            gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->entered; }));
+        lock.unlock();
+        ending.start();
+    }
+    EXPECT_LT(ending.elapsed(), 2000);
+    EXPECT_GE(ending.elapsed(), gamelist::FileChecker::kEndWait.count() - 50);
+    // The look ends at last; the thread drops what it held (the probe with it) and is gone.
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
+        gate->changed.notify_all();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (gate.use_count() > 1 && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(gate.use_count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 0);
 }
 
 } // namespace

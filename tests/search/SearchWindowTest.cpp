@@ -2,6 +2,9 @@
 // the main window, and the messages when nothing is found or the text is refused.
 #include "search/SearchFixture.h"
 
+#include "records/GameDetailsPage.h"
+#include "support/StatementFaults.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -316,6 +319,35 @@ TEST_F(SearchTest, AllMatchesEmptiesTheFilterBox) {
     EXPECT_EQ(listed(), QStringList({"Match Day/Imagine/1985"}));
     EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), "Match Day");
     EXPECT_EQ(main().lblTitle->text(), "Selected Game: Match Day by Imagine");
+}
+
+class SearchFailure : public SearchTest {
+protected:
+    StatementFaults faults; // watching before SetUp opens the catalogue
+};
+
+// The matches replace the list only once every one of them has been read: a read that fails
+// part-way leaves the list, its filter and the game shown as they were.
+TEST_F(SearchFailure, AReadThatFailsPartWayLeavesTheListAsItWas) {
+    main().gameDetails().txtFilter->setText("e");
+    const QStringList before = listed();
+    const QString shown = lineEdit(&main(), "txtGame")->text();
+    ASSERT_GT(before.size(), 1);
+    prompts.ok();
+    openSearch([&](search::frmSearch& w) {
+        faults.failFirst("ORDER BY +Game.Game", 2); // Ocean's four games
+        runSearch(w, "oce", 1);
+        faults.stop();
+        EXPECT_TRUE(w.isVisible());
+        click(&w, "cmdSearch(1)");
+    });
+    EXPECT_TRUE(faults.failed());
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.last().text, "The search could not be run. interrupted");
+    EXPECT_EQ(prompts.last().title, "Search failed (Publisher)");
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(main().gameDetails().txtFilter->text(), "e");
+    EXPECT_EQ(lineEdit(&main(), "txtGame")->text(), shown);
 }
 
 } // namespace

@@ -28,6 +28,7 @@ TempProgram::~TempProgram() {
     general::connection().close();
     general::setDataFolder(QString());
     general::setProgramFolder(QString());
+    general::setReadOnly(false);
     qputenv("HOME", home_);
     qputenv("XDG_CONFIG_HOME", config_);
 }
